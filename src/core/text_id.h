@@ -119,6 +119,7 @@ enum class TextId : int32_t {
     // Ids no other screen uses, taken for the network game's own notices.
     RemovedByHost = 568,      // a player the host sent away from the lobby
     NetworkGameEndsForAll = 569,  // under the end-game question of the machine that serves the game
+    AddNeedsOpenRow = 573,    // the lobby's Add pressed with no open or computer player's row selected
     // Selection page: titles, lines and labels.
     NoItemButton = 8,         // the item button that holds no item
     Pickaxe = 9,

@@ -103,9 +103,16 @@ void StaticObject::ChooseNextTask()
     int32_t enemy = 0;
     const bool special = IsSpecialStructureType(Type);
 
+    // A held target counts only while it is still a foe this object may
+    // strike: not friendly (an alliance made since makes it so), not lost,
+    // and seen where sight matters.
+    auto holdsFoe = [&] {
+        return AttackTarget && !IsFriendly(AttackTarget) && !AttackTarget->IsLost(false) &&
+               (!special || IsFootprintExploredByOwner(AttackTarget));
+    };
+
     // The current target sets the score a new one must beat.
-    if (AttackTarget && !IsFriendly(AttackTarget) && !AttackTarget->IsLost(false) &&
-        (!special || IsFootprintExploredByOwner(AttackTarget))) {
+    if (holdsFoe()) {
         if (BeyondSentryReach(*AttackTarget)) {
             SetAttackTarget(nullptr);
             return;
@@ -214,8 +221,13 @@ void StaticObject::ChooseNextTask()
     }
     // A new foe is taken on; so is the one an idle object holds already (a
     // guard armed for distance walks back to its post with the foe it took
-    // on the way, and would stand there under its blows).
-    if (AttackTarget && (AttackTarget != entryTarget || Activity == ActivityId::None)) {
+    // on the way, and would stand there under its blows). An idle object
+    // lets go of a held target that is no longer a foe instead of striking
+    // it; one on its way or in a fight is left to what it is doing.
+    const bool idle = Activity == ActivityId::None;
+    if (AttackTarget && AttackTarget == entryTarget && idle && !holdsFoe()) {
+        SetAttackTarget(nullptr);
+    } else if (AttackTarget && (AttackTarget != entryTarget || idle)) {
         SetActivity(ToUnderlying(ActivityId::Attack));
         SetRaftCrew(false);
     }

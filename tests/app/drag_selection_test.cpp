@@ -7,6 +7,8 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
+#include "support/definitions_folder.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
 #include "world/gamestate.h"
@@ -55,6 +57,7 @@ protected:
     {
         gs = std::make_unique<Gamestate>();
         SetGamestate(gs.get());
+        KeepDefinitionsIn(types, dir.Path());
         SetObjectTypeTable(&types);
         gs->Create();
         gs->localPlayer = 1;
@@ -110,6 +113,7 @@ protected:
         return ids;
     }
 
+    TempDir dir;
     ObjectTypeTable types;
     std::unique_ptr<Gamestate> gs;
     HexMap map;

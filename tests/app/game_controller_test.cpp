@@ -1,5 +1,6 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
+#include "app/program_entry.h"
 #include "app/main_window.h"
 #include "app/shell_services.h"
 #include "audio/sound_environment.h"
@@ -43,9 +44,14 @@ protected:
     {
         setenv("EMBERFALL_CONFIG_DIR", dir.Path().c_str(), 1);
         SetSoundEnvironment(&soundOn);
+        // The controller's type table keeps its definitions file in the
+        // program folder: this test's own, not the one the tests run in.
+        programDirBefore = ProgramDir;
+        ProgramDir = dir.Path().string() + "/";
     }
     void TearDown() override
     {
+        ProgramDir = programDirBefore;
         SetSoundEnvironment(nullptr);
         delete GetObjectTypeTable();
         SetObjectTypeTable(nullptr);
@@ -55,6 +61,7 @@ protected:
     TempDir dir;
     FakeShell shell;
     SoundOn soundOn;
+    std::string programDirBefore;
 };
 
 }  // namespace

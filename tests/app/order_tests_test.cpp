@@ -11,6 +11,8 @@
 #include "net/command_sender.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
+#include "support/definitions_folder.h"
 #include "world/gamestate.h"
 #include "world/test_objects.h"
 #include "world/tribe.h"
@@ -53,6 +55,7 @@ protected:
     {
         gs = std::make_unique<Gamestate>();
         SetGamestate(gs.get());
+        KeepDefinitionsIn(types, dir.Path());
         SetObjectTypeTable(&types);
         gs->Create();
         gs->localPlayer = kLocal;
@@ -102,6 +105,7 @@ protected:
     }
     HexCell& Cell(HexPos at) { return *map.GetCell(at.col, at.row); }
 
+    TempDir dir;
     ObjectTypeTable types;
     std::unique_ptr<Gamestate> gs;
     HexMap map;

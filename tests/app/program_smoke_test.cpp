@@ -28,6 +28,11 @@ extern char** environ;
 
 namespace {
 
+// The exit status a sanitizer report gives the program, apart from every
+// status the program gives itself: the sanitizers' own default is 1, which
+// the program also gives, so a report would pass for a refusal.
+constexpr int kSanitizerExit = 86;
+
 struct RunResult {
     bool exited = false;
     int exitCode = -1000;
@@ -44,8 +49,11 @@ RunResult RunProgram(const std::filesystem::path& folder, const std::vector<std:
     const std::filesystem::path configDir = folder / "config";
     std::filesystem::create_directories(configDir);
 
+    const std::string sanitizerExit = "exitcode=" + std::to_string(kSanitizerExit);
     std::vector<std::string> env = {"EMBERFALL_HEADLESS=1", "EMBERFALL_CONFIG_DIR=" + configDir.string(),
-                                    "ASAN_OPTIONS=detect_leaks=1"};
+                                    "ASAN_OPTIONS=detect_leaks=1:" + sanitizerExit,
+                                    "UBSAN_OPTIONS=print_stacktrace=1:" + sanitizerExit,
+                                    "LSAN_OPTIONS=" + sanitizerExit};
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

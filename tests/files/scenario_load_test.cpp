@@ -10,6 +10,9 @@
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
+#include "world/session_link.h"
 #include "world/tribe.h"
 
 #include <algorithm>
@@ -42,6 +45,27 @@ protected:
         const int32_t level = GetHexMap()->GetCell(col, row)->Height();
         const WorldPos at = HexToWorld(HexPos(col, row, level));
         return GetGamestate()->NewObject(type, owner, at.x, at.y, at.z, false, true);
+    }
+
+    // Writes the world, takes it down and reads it back as a network game
+    // whose session puts this machine's player in slot 1 and a computer
+    // player in slot 2, each with its start position, race and religion.
+    bool RoundTripAsNetworkGame(SessionPlayerSlot player, SessionPlayerSlot computer, GameFileState& state)
+    {
+        std::vector<uint8_t> bytes;
+        if (!BuildScenarioBytes("Net", bytes)) return false;
+        DiscardLoadedWorld();
+        player.human = true;
+        computer.computer = true;
+        links.session.playerSlots = [player, computer](SessionPlayerSlots& slots) {
+            slots.slots[1] = player;
+            slots.slots[2] = computer;
+            slots.localSlot = 1;
+            return true;
+        };
+        ScenarioReadOptions network;
+        network.network = true;
+        return ReadScenarioBytes(bytes.data(), bytes.size(), "net.scn", network, state);
     }
 
     // Writes the world, takes it down and reads the bytes back.
@@ -100,24 +124,13 @@ TEST_F(ScenarioLoadTest, ANetworkGameFitsTheSessionsPlayersOntoTheStartPositions
     ASSERT_NE(Place(0, 2, 60, 20), nullptr);
     ASSERT_NE(Place(10, 3, 100, 20), nullptr);
     ASSERT_NE(Place(15, 0, 60, 90), nullptr);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(BuildScenarioBytes("Net", bytes));
-    DiscardLoadedWorld();
 
     // This machine's player (slot 1, a Neanderthal of the Earth) takes start
     // position 3; a computer player in slot 2 (Cromagnon, Sky) takes 1;
     // start position 2 stays free.
-    links.session.playerSlots = [](SessionPlayerSlots& slots) {
-        slots.slots[1] = {true, false, 3, 1, 0};
-        slots.slots[2] = {false, true, 1, 2, 2};
-        slots.localSlot = 1;
-        return true;
-    };
     GameFileState state;
     state.localPlayerOut = 1;
-    ScenarioReadOptions network;
-    network.network = true;
-    ASSERT_TRUE(ReadScenarioBytes(bytes.data(), bytes.size(), "net.scn", network, state));
+    ASSERT_TRUE(RoundTripAsNetworkGame({false, false, 3, 1, 0}, {false, false, 1, 2, 2}, state));
     std::vector<std::pair<int32_t, int32_t>> objects;  // type, owner
     for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o))
         objects.push_back({o->Type, o->GetOwner()});
@@ -133,6 +146,40 @@ TEST_F(ScenarioLoadTest, ANetworkGameFitsTheSessionsPlayersOntoTheStartPositions
     EXPECT_TRUE(gs.GetTribe(1)->IsActive() && gs.GetTribe(2)->IsActive());
     EXPECT_FALSE(gs.GetTribe(3)->IsActive());
     EXPECT_EQ(state.localPlayerOut, 0);
+}
+
+// In a network game every person of a camp a player plays starts as a
+// hunter, and keeps the weapon the map gave it: guards armed on the map are
+// armed hunters there. A computer player's camp keeps the map's jobs.
+TEST_F(ScenarioLoadTest, ANetworkGameMakesThePlayersGuardsArmedHunters)
+{
+    HexMap& map = NewWorld();
+    SetGroundEverywhere(map, 140, 3);
+    struct Person {
+        int32_t owner, col;
+        ItemKind item;
+    };
+    // Cromagnon men of start position 1 (one with a bow, one with a pickaxe),
+    // one of start position 2 with a bow; all on guard.
+    const Person people[] = {{1, 20, ItemKind::Bow}, {1, 22, ItemKind::Pickaxe}, {2, 60, ItemKind::Bow}};
+    for (const Person& p : people) {
+        BaseObject* o = Place(3, p.owner, p.col, 20);
+        ASSERT_NE(o, nullptr);
+        o->SetItem(ToUnderlying(p.item));
+        o->SetJob(ToUnderlying(JobId::Guard));
+    }
+    // This machine's player takes start position 1, a computer player 2;
+    // both Cromagnons of the Sky.
+    GameFileState state;
+    ASSERT_TRUE(RoundTripAsNetworkGame({false, false, 1, 2, 2}, {false, false, 2, 2, 2}, state));
+    std::vector<std::array<int32_t, 3>> loaded;  // owner, job, item
+    for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o))
+        loaded.push_back({o->GetOwner(), o->GetJob(), o->GetItem()});
+    std::sort(loaded.begin(), loaded.end());
+    const int32_t hunt = ToUnderlying(JobId::Hunt), guard = ToUnderlying(JobId::Guard);
+    EXPECT_EQ(loaded, (std::vector<std::array<int32_t, 3>>{{1, hunt, ToUnderlying(ItemKind::Pickaxe)},
+                                                          {1, hunt, ToUnderlying(ItemKind::Bow)},
+                                                          {2, guard, ToUnderlying(ItemKind::Bow)}}));
 }
 
 // What a load asks of the sprites, in order.

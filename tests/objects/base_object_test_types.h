@@ -9,6 +9,8 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
+#include "support/definitions_folder.h"
 
 namespace testtypes {
 
@@ -28,6 +30,7 @@ class TestTypes {
 public:
     TestTypes() : table_(std::make_unique<ObjectTypeTable>())
     {
+        KeepDefinitionsIn(*table_, folder_.Path());
         table_->SetDefaults();
         Name(kMan, "Man", 1).TypeFlags.Sex = 1;
         ObjectType& woman = Name(kWoman, "Woman", 1);
@@ -55,6 +58,8 @@ public:
     ObjectTypeTable& Table() { return *table_; }
 
 private:
+    TempDir folder_;
+
     ObjectType& Name(int type, const char* name, int category)
     {
         ObjectType& t = table_->Type(type);

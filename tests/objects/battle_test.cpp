@@ -2,16 +2,21 @@
 // ordered at each other close in, strike, take their hits at the key frame
 // and die, counted in both players' statistics; archers shoot from where
 // they stand; a carrier that is hit among stronger foes runs for its
-// campfire and its friends answer its call; and two runs from the same
-// start end alike.
+// campfire and its friends answer its call; an idle guard lets go of a
+// held target that is no foe, while a fight under way goes on when the two
+// tribes ally; a guard sent at a far foe turns back at the first blow unless
+// the order was forced; and two runs from the same start end alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/game_random.h"
 #include "core/log.h"
+#include "net/command_execution.h"
+#include "net/game_messages.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
@@ -94,6 +99,20 @@ protected:
         ++gs->tick;
         for (AnimateObject* u : units)
             if (!u->HasObjectFlag(kObjDeleted)) u->Update(((uint32_t(u->Id) + gs->tick) & 3u) == 0);
+    }
+
+    // The alliance command as a player gives it in play: `tribe` allies
+    // `other` (one way; each side gives its own).
+    static void Ally(int32_t tribe, int32_t other)
+    {
+        PlayerCommand command;
+        command.subCommand = kPlayerAllianceOn;
+        command.value1 = tribe;
+        command.value2 = other;
+        const std::vector<uint8_t> bytes = BuildGameMessage(command);
+        GameMessageHeader header;
+        ASSERT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), header));
+        ASSERT_EQ(ExecuteGameCommand(bytes.data(), header), CommandOutcome::Done);
     }
 
     std::vector<AnimateObject*> units;
@@ -292,6 +311,149 @@ TEST_F(BattleTest, AnArcherGuardSentPastFoesWalksOnToItsPostBeforeItShoots)
     EXPECT_FALSE(shotOnTheWay);
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(shotThere) << "at its post it shoots";
+}
+
+// An idle guard with a club holds a target beside it that is no foe (any
+// more): one of its own tribe, one whose tribe its own has since allied by
+// the alliance command (either side's guard), one that is lost. It lets go
+// of it and strikes nothing; a guard holding a foe strikes it.
+TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
+{
+    struct Case {
+        const char* what;
+        int guardOwner;
+        int targetOwner;
+        int allies;  // the tribe that allies the other's, 0: none
+        bool lost;
+        bool struck;
+    };
+    const Case cases[] = {
+        {"one of its own tribe", 1, 1, 0, false, false},
+        {"a foe whose tribe its own (the player's) has allied", 1, 2, 1, false, false},
+        {"a foe whose tribe its own (the computer's) has allied", 2, 1, 2, false, false},
+        {"a lost (dormant) one of a third tribe", 2, 3, 0, true, false},
+        {"a foe", 1, 2, 0, false, true},
+        {"a foe whose tribe has allied the guard's, one way only", 1, 2, 2, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (AnimateObject* u : units) u->TakeDamage(kMaxDamage, nullptr, 0, 0);
+        units.clear();
+        for (int tribe = 1; tribe <= 2; ++tribe)
+            for (int other = 0; other < kTribeSlots; ++other) gs->GetTribe(tribe)->allied[other] = 0;
+        const HexPos stand(20 + 8 * n++, 40, 0);
+        AnimateObject* guard = Unit(stand, c.guardOwner, kClub, 14);
+        // Unarmed, so that it strikes nobody itself.
+        AnimateObject* target = Unit(HexPos(stand.col, stand.row + 1, 0), c.targetOwner, 0, 0);
+        ASSERT_TRUE(guard && target);
+        guard->SetPostPosition(stand.col, stand.row, stand.level);
+        if (c.lost) {
+            // As a scenario leaves it: owned by the wild until a person
+            // sees its hex, then its tribe's again.
+            target->SetOwner(0);
+            target->SetLost(true);
+            HexCell* cell = map.GetCell(target->HexPosition.col, target->HexPosition.row);
+            ASSERT_NE(cell, nullptr);
+            cell->SetExploredMask(cell->ExploredMask() & ~1u);
+        }
+        guard->SetAttackTarget(target);
+        ASSERT_EQ(guard->GetActivity(), ActivityId::None);
+        if (c.allies != 0) Ally(c.allies, c.allies == 1 ? 2 : 1);
+        int32_t heldFor = 0;
+        for (int t = 0; t < 90; ++t) {
+            Tick();
+            if (guard->GetAttackTarget() == target) ++heldFor;
+        }
+        if (c.lost) {
+            ASSERT_TRUE(target->IsLost(false)) << "it woke";
+        }
+        if (c.struck) {
+            EXPECT_GT(target->GetDamage(), 0) << "it strikes the foe it holds";
+        } else {
+            EXPECT_EQ(target->GetDamage(), 0) << "it strikes what it holds";
+            EXPECT_EQ(guard->GetAttackTarget(), nullptr) << "it keeps holding it";
+            EXPECT_NE(guard->GetActivity(), ActivityId::Attack);
+        }
+    }
+}
+
+// Two fighters at blows when their tribes ally: nothing in the attack stops
+// for a side changing, and the target choice only stops counting a friend as
+// a target to beat, so the fight goes on until one of them is ordered off
+// (or a foe worth more comes near).
+TEST_F(BattleTest, AFightUnderWayGoesOnWhenTheTribesAlly)
+{
+    AnimateObject* a = Unit(HexPos(40, 40, 0), 1, kClub);
+    AnimateObject* b = Unit(HexPos(40, 42, 0), 2, kClub);
+    ASSERT_TRUE(a && b);
+    a->Strength = 30;
+    b->Strength = 30;
+    ASSERT_EQ(a->OrderActOn(b, 0, true), OrderResultId::Done);
+    ASSERT_EQ(b->OrderActOn(a, 0, true), OrderResultId::Done);
+    for (int t = 0; t < 40; ++t) Tick();
+    ASSERT_GT(a->GetDamage() + b->GetDamage(), 0) << "they fight";
+    Ally(1, 2);
+    Ally(2, 1);
+    ASSERT_TRUE(a->IsFriendly(b) && b->IsFriendly(a));
+    const int32_t before = a->GetDamage() + b->GetDamage();
+    for (int t = 0; t < 60 && Alive(a) && Alive(b); ++t) Tick();
+    EXPECT_GT(a->GetDamage() + b->GetDamage(), before) << "blows still land";
+    EXPECT_TRUE(a->GetAttackTarget() == b || !Alive(b)) << "one lets go of its new ally";
+    EXPECT_TRUE(b->GetAttackTarget() == a || !Alive(a)) << "the other lets go of its new ally";
+}
+
+// A guard sent at a foe far beyond its reach, with a club-armed foe standing
+// by the way. At a plain click it walks toward the far foe until the club
+// strikes it; it then turns on its attacker, the attack order is forgotten,
+// and a guard with no order keeps to its post: one armed for distance walks
+// back there at once, one with a club when it has beaten the attacker. At a
+// forced (Ctrl) click it walks on whatever strikes it and strikes the foe it
+// was sent at.
+TEST_F(BattleTest, AGuardSentAtAFarFoeTurnsBackWhenStruckUnlessTheOrderIsForced)
+{
+    for (int n = 0; n < 4; ++n) {
+        const uint8_t weapon = n < 2 ? kBow : kClub;
+        const int32_t mode = n % 2;
+        SCOPED_TRACE(std::string(weapon == kBow ? "a bow, " : "a club, ") +
+                     (mode == 0 ? "a plain click" : "a forced click"));
+        for (AnimateObject* u : units) u->TakeDamage(kMaxDamage, nullptr, 0, 0);
+        units.clear();
+        const int col = 16 + 16 * n;
+        const HexPos post(col, 70, 0);
+        AnimateObject* guard = Unit(post, 1, weapon, 14);
+        // Unarmed and idle: it neither comes nor runs.
+        AnimateObject* far = Unit(HexPos(col, 40, 0), 2, 0, 0);
+        // By the way, it takes on whoever passes within its sight.
+        AnimateObject* club = Unit(HexPos(col + 1, 60, 0), 2, kClub, 12);
+        ASSERT_TRUE(guard && far && club);
+        guard->Strength = 40;
+        guard->SetPostPosition(post.col, post.row, post.level);
+        ASSERT_GT(guard->DistanceTo(far), guard->GetAttackRange() + 10);
+        ASSERT_EQ(guard->OrderActOn(far, mode, true), OrderResultId::Done);
+        bool struck = false, hitFar = false;
+        int nearest = guard->DistanceTo(far);
+        for (int t = 0; t < 400 && Alive(guard); ++t) {
+            const uint8_t before = guard->GetAttackCooldown();
+            Tick();
+            struck = struck || guard->GetDamage() > 0;
+            nearest = std::min(nearest, guard->DistanceTo(far));
+            hitFar = hitFar || (guard->GetAttackCooldown() > before && guard->GetAttackTarget() == far);
+        }
+        ASSERT_TRUE(Alive(guard));
+        EXPECT_TRUE(struck) << "the club meets it on its way";
+        if (mode == 0) {
+            EXPECT_NE(guard->GetTaskCode(), TaskCodeId::Attack) << "the order holds";
+            EXPECT_NE(guard->GetAttackTarget(), far);
+            EXPECT_FALSE(hitFar);
+            EXPECT_GT(nearest, guard->GetAttackRange()) << "it came within range of the far foe";
+            EXPECT_LE(guard->DistanceToCell(post.col, post.row), 1) << "it is not back at its post";
+        } else {
+            EXPECT_TRUE(guard->GetAttackTarget() == far || !Alive(far)) << "it turned from the foe it was sent at";
+            EXPECT_LE(nearest, guard->GetAttackRange()) << "it never came within range of the foe it was sent at";
+            EXPECT_TRUE(hitFar);
+        }
+    }
 }
 
 TEST_F(BattleTest, TwoRunsFromTheSameStartEndAlike)

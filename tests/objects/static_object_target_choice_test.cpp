@@ -206,4 +206,45 @@ TEST_F(TargetChoiceTest, WithoutACampfireTheFlightTakesARandomDirection)
     EXPECT_EQ(fighter->Activity, ToUnderlying(ActivityId::Attack));
 }
 
+// A player's guard armed for distance, sent to a new post, takes the foe
+// that strikes it on the way as its target but walks on, and shoots only at
+// the post. Struck again by the same foe (in its range, so the foe is also
+// the best it sees), it looks round once more: it keeps the foe in hand and
+// keeps walking, neither stopped nor turned by the rule that sets an idle
+// holder of a foe fighting. Standing at the post, that rule does turn it on
+// the foe.
+TEST_F(TargetChoiceTest, AnArcherGuardOnItsWayHoldingAFoeWalksOn)
+{
+    constexpr uint8_t kBow = ToUnderlying(ItemKind::Bow);
+    ObjectType& man = types->Table().Type(kMan);
+    man.ItemKinds[kBow].Ranged = true;
+    man.ItemKinds[kBow].MinDamage = 4;
+    man.ItemKinds[kBow].MaxDamage = 4;
+    Fighter* guard = Unit(HexPos(40, 40, 0), 1, 14, kBow);
+    Fighter* foe = Unit(HexPos(40, 44, 0), 2);
+    ASSERT_TRUE(guard && foe);
+    ASSERT_TRUE(guard->IsInAttackRange(foe, 0));
+    const HexPos post(40, 20, 0);
+    guard->SetPostPosition(post.col, post.row, post.level);
+    guard->SetDestination(post.col, post.row, post.level);
+    guard->StartTask(ToUnderlying(TaskCodeId::Move));
+    guard->SetAttackTarget(foe);
+    ASSERT_EQ(guard->Activity, ToUnderlying(ActivityId::Move));
+    const HexPos way = guard->GetDestination();
+
+    guard->SetTaskFlag28(true);
+    guard->ChooseNextTask();
+    EXPECT_EQ(guard->GetAttackTarget(), foe);
+    EXPECT_EQ(guard->Activity, ToUnderlying(ActivityId::Move)) << "it is turned from its way";
+    EXPECT_EQ(guard->GetTaskCode(), TaskCodeId::Move);
+    EXPECT_EQ(guard->GetDestination(), way);
+
+    // Arrived and idle, it shoots at the foe it holds.
+    guard->ClearTask(false, 0, true, true);
+    ASSERT_EQ(guard->Activity, ToUnderlying(ActivityId::None));
+    guard->ChooseNextTask();
+    EXPECT_EQ(guard->GetAttackTarget(), foe);
+    EXPECT_EQ(guard->Activity, ToUnderlying(ActivityId::Attack));
+}
+
 }  // namespace

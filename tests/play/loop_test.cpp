@@ -21,6 +21,7 @@
 #include "audio/sound_manager.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "objects/object_state.h"
 #include "objects/ritual_id.h"
 #include "ui/command_vocabulary.h"
@@ -93,6 +94,18 @@ HexPos NearestQuarry(const HexPos& from)
         const HexPos at = HexMap::ComputeSpiralHex(from.col, from.row, 0, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
         if (cell && cell->Ground() == GroundType::Quarry) return HexPos(at.col, at.row, cell->Height());
+    }
+    return HexPos::None();
+}
+
+// The tree nearest to `from`.
+HexPos NearestTree(const HexPos& from)
+{
+    const HexMap* map = GetHexMap();
+    for (int32_t i = 0; i < HexesWithinRadius(20); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(from.col, from.row, 0, i);
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        if (cell && IsTreeItem(cell->Item()) && cell->ItemAmount() > 0) return HexPos(at.col, at.row, cell->Height());
     }
     return HexPos::None();
 }
@@ -205,12 +218,16 @@ Progress PlayAsAPlayer(Game& game, bool withArmory)
             // the two builders selected.
             const std::vector<BaseObject*> people = People();
             const std::vector<BaseObject*> builders(people.begin(), people.begin() + std::min<size_t>(2, people.size()));
-            // Every other gatherer is sent to the quarry by a right click
-            // on it; the rest find the trees by themselves.
+            // Every other gatherer is sent to the quarry by a click on it,
+            // the rest to the trees by a click on one: a new gatherer makes
+            // for whichever lies nearest, and a camp's outer people stand
+            // nearer its quarry than its grove.
             const HexPos quarry = NearestQuarry(camp);
+            const HexPos grove = NearestTree(camp);
             EXPECT_FALSE(quarry == HexPos::None()) << "no quarry near the camp";
-            for (size_t i = 4; i < people.size(); i += 2)
-                EXPECT_TRUE(ClickHex(people[i], quarry)) << "the quarry cannot be worked";
+            EXPECT_FALSE(grove == HexPos::None()) << "no tree near the camp";
+            for (size_t i = 3; i < people.size(); ++i)
+                EXPECT_TRUE(ClickHex(people[i], i % 2 == 0 ? quarry : grove)) << "the gatherer was not sent";
             EXPECT_TRUE(PlaceBuilding(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
             EXPECT_TRUE(PlaceBuilding(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
             if (withArmory) {

@@ -137,7 +137,7 @@ struct Places {
     ScreenLayout screens;
     NetScreensLayout net;
     GameMenuLayout playing, held;
-    MessageBoxLayout endAsked, endAskedHost, hostLeft, over;
+    MessageBoxLayout endAsked, endAskedHost, hostLeft, over, addNeedsRow;
     // The won and lost screens of a network game.
     EndScreenLayout won, lost;
 };
@@ -362,9 +362,11 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
     const auto hostLeft = probe.MessageBox(left + " " + over);
     // A player whose game ends in a win is told only that the game is over.
     const auto gameOver = probe.MessageBox(over);
+    const auto addNeedsRow = probe.MessageBox(TextOf(TextId::AddNeedsOpenRow));
     const auto won = probe.WonScreen({}, true), lost = probe.WonScreen({}, true, false);
-    ASSERT_TRUE(hostAsked && guestAsked && hostLeft && gameOver && won && lost);
+    ASSERT_TRUE(hostAsked && guestAsked && hostLeft && gameOver && addNeedsRow && won && lost);
     at.endAskedHost = *hostAsked, at.endAsked = *guestAsked, at.hostLeft = *hostLeft, at.over = *gameOver;
+    at.addNeedsRow = *addNeedsRow;
     at.won = *won, at.lost = *lost;
     const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
     ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
@@ -389,6 +391,20 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         Chosen hostChose, guestChose;
         const Frame hostLobby = HostToLobby(host, at, hostMenu, g, hostName, hostChose);
         ASSERT_FALSE(hostLobby.Empty()) << "game " << round << ": the host did not reach the lobby";
+        if (round == 1) {
+            // Add with no row chosen has no slot to fill: a box says what it
+            // needs, and its OK gives the lobby back.
+            const Frame told = host.ClickFor(g + "add_unchosen", at.net.add, [&](const Frame& f) {
+                return DrawnShare(f, at.addNeedsRow.drawn, at.addNeedsRow.panel) >= kPanelShown;
+            });
+            ASSERT_FALSE(told.Empty()) << "Add with no row chosen said nothing";
+            // The box is drawn in the lobby's own colours: where it stood,
+            // the lobby shows again as it was.
+            const Frame back = host.ClickFor(g + "add_unchosen_ok", at.addNeedsRow.ok, [&](const Frame& f) {
+                return f.ChangedShare(hostLobby, at.addNeedsRow.panel) < 0.05;
+            });
+            ASSERT_FALSE(back.Empty()) << "the box of Add did not give the lobby back";
+        }
         // The other player joins: its lobby shows both players, and so does
         // the host's in the end, where Start is then open.
         const Frame joinerLobby = JoinToLobby(joiner, at, joinerMenu, g, guestName, guestChose);

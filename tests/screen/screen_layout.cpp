@@ -506,6 +506,7 @@ std::optional<NetScreensLayout> LayoutProbe::NetScreens(const std::string& mapFi
         out.lobbyTribes.push_back(ControlRect(lobby->tribeIcons[size_t(r - 1)]));
         out.lobbyReligions.push_back(ControlRect(lobby->religionIcons[size_t(r - 1)]));
     }
+    out.add = ControlRect(lobby->buttons[LobbyScreen::ACTION_ADD]);
     out.start = ControlRect(lobby->buttons[LobbyScreen::ACTION_START]);
     panels.CloseAllExcept(-1000);
     parts_->screens.hostingTarget = nullptr;

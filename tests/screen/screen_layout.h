@@ -119,9 +119,9 @@ struct NetScreensLayout {
     std::vector<Rect> colours, tribes, religions;
     Rect connect;
     // The lobby: each row's name, tribe and religion icons (rows 1.. at
-    // 0..), and Start.
+    // 0..), Add and Start.
     std::vector<Rect> lobbyNames, lobbyTribes, lobbyReligions;
-    Rect start;
+    Rect add, start;
 };
 
 // The won screen with its count-up done: where its eight values lie, and

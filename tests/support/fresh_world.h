@@ -8,6 +8,8 @@
 #include "map/hex_map.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
+#include "support/definitions_folder.h"
 #include "support/fake_links.h"
 #include "world/gamestate.h"
 #include "world/world_tick.h"
@@ -24,6 +26,7 @@ protected:
         links.shell.now = [this] { return clock += 3; };
         GetWorldTickHooks() = WorldTickHooks{};
         types = std::make_unique<ObjectTypeTable>();
+        KeepDefinitionsIn(*types, folder.Path());
         SetObjectTypeTable(types.get());
         FreeGameRandomTable();
         gs = std::make_unique<Gamestate>();
@@ -43,6 +46,7 @@ protected:
         ResetObjectIds();
     }
 
+    TempDir folder;
     FakeLinks links;
     uint32_t clock = 5000;
     std::unique_ptr<ObjectTypeTable> types;

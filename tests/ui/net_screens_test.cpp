@@ -13,6 +13,7 @@
 #include "platform/thread.h"
 #include "platform/temp_dir.h"
 #include "app/shell_services.h"
+#include "core/text_id.h"
 #include "net/net_session.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/connect_screen.h"
@@ -69,6 +70,8 @@ public:
         s.host = host ? 1 : 0;
         s.computer = computer ? 1 : 0;
     }
+
+    void AddTellsWhyItDoesNothing(LobbyScreen& lobby);
 
     TempDir dir;
     FakeNetSession net;
@@ -737,6 +740,27 @@ TEST_F(NetScreensTest, TheLobbyShowsTheSlotTableInItsRowOrder)
     }
 }
 
+// Add on a row it cannot fill (none chosen, a person's row, a closed row)
+// asks nothing of the session and says which rows it takes; the box's OK
+// gives the lobby back.
+void NetScreensTest::AddTellsWhyItDoesNothing(LobbyScreen& lobby)
+{
+    for (const int row : {0, 2, 4}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        lobby.selectedRow = row;
+        Click(lobby.buttons[LobbyScreen::ACTION_ADD]);
+        EXPECT_EQ(net.TakeCalls(), "");
+        auto* box = dynamic_cast<ConfirmDialog*>(panels.FindPanel(PANEL_MESSAGE_BOX));
+        ASSERT_NE(box, nullptr) << "Add did nothing and said nothing";
+        ASSERT_NE(box->message, nullptr);
+        EXPECT_EQ(TextOf(*box->message), "T" + std::to_string(ToUnderlying(TextId::AddNeedsOpenRow)));
+        DrawAll();
+        Click(*box->lower);
+        EXPECT_EQ(OpenTypes(), "13");
+    }
+    lobby.selectedRow = -1;
+}
+
 TEST_F(NetScreensTest, TheLobbyAsksTheSessionForEveryChange)
 {
     net.slots.maxClients = 3;
@@ -771,8 +795,8 @@ TEST_F(NetScreensTest, TheLobbyAsksTheSessionForEveryChange)
         Click(lobby->buttons[LobbyScreen::ACTION_REMOVE]);
         Click(lobby->names[2]);
         Click(lobby->buttons[LobbyScreen::ACTION_REMOVE]);
-        Click(lobby->buttons[LobbyScreen::ACTION_ADD]);  // a human: nothing
         EXPECT_EQ(net.TakeCalls(), hosting ? "slot 3 255 255, remove 2" : "");
+        if (hosting) AddTellsWhyItDoesNothing(*lobby);
         lobby->textField.SetText("ready");
         Click(lobby->buttons[LobbyScreen::ACTION_SEND]);
         EXPECT_EQ(net.TakeCalls(), "text ready");

@@ -10,6 +10,7 @@
 #include "core/text_table.h"
 #include "objects/object_type_id.h"
 #include "platform/temp_dir.h"
+#include "support/definitions_folder.h"
 #include "objects/object_type_table.h"
 #include "ui/side_bar/build_page.h"
 #include "ui/side_bar/page_services.h"
@@ -166,6 +167,7 @@ protected:
         art.AddFrame(301, 0, 30, 30);
         art.AddFrame(297, 0, 20, 20);
         art.AddFrame(308, 0, 16, 16);
+        KeepDefinitionsIn(types, dir.Path());
         SetObjectTypeTable(&types);
         for (int t = 0; t < kObjectTypeCount; ++t) types.Type(t).Category = 25;
         for (int t : {0, 1}) types.Type(t).Category = 1;

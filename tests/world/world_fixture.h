@@ -17,6 +17,8 @@
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/world_tick.h"
+#include "platform/temp_dir.h"
+#include "support/definitions_folder.h"
 #include "support/fake_links.h"
 
 class WorldTest : public ::testing::Test {
@@ -25,6 +27,9 @@ protected:
     {
         links.shell.now = [this] { return now; };
         types = std::make_unique<ObjectTypeTable>();
+        // A test that leaves the network path below still keeps the file in
+        // its own folder.
+        KeepDefinitionsIn(*types, folder.Path());
         SetObjectTypeTable(types.get());
         // The network path of creation only resets the type table, so no
         // definitions file is read or written by a test.
@@ -45,6 +50,7 @@ protected:
     Tribe& tribe(int slot) { return *gs->tribes[slot]; }
     TechnologyTable& tech() { return *gs->technology; }
 
+    TempDir folder;
     FakeLinks links;
     uint32_t now = 1000;
     std::unique_ptr<ObjectTypeTable> types;

@@ -422,6 +422,7 @@ const std::vector<SampleText>& SampleTexts()
         {570, "Research complete: %s"},
         {571, "The opening movie cannot be found. Put it in the movie folder and press OK, or press Cancel to quit."},
         {572, "You are under attack!"},
+        {573, "Click an open row or a computer player's row first, then press Add."},
         {574, "%s has died."},
         {575, "%s was destroyed."},
         {576, "Neanderthal"},

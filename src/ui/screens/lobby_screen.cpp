@@ -209,6 +209,11 @@ int32_t LobbyScreen::DoAction(int32_t action)
             if (auto* choice = dynamic_cast<TribeChoiceScreen*>(panel)) choice->targetSlot = s;
             return kClosePanel;
         }
+        // Add needs a row to fill: without one it would do nothing at all,
+        // so the host is told which rows it takes.
+        if (session.Hosting() && panels)
+            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect,
+                              GetScreenServices().Text(ToUnderlying(TextId::AddNeedsOpenRow)).c_str());
         break;
     case ACTION_START:
         if (!session.Hosting()) break;
