@@ -210,9 +210,11 @@ bool MainWindow::RunFrame()
         if (RedrawAll) RedrawEverything(*display);
         // After a jump or a scroll the cursor is chosen anew for what now
         // lies under the pointer (the game thread waits for this frame).
-        auto updateCursor = [this] {
+        bool cursorChosen = false;
+        auto updateCursor = [this, &cursorChosen] {
             PanelManager* panels = PanelManager::Get();
             if (!panels || !panels->PanelAtPoint(pointerX, pointerY)) UpdateCursor();
+            cursorChosen = true;
         };
         if (jumpPending) {
             jumpPending = 0;
@@ -224,6 +226,14 @@ bool MainWindow::RunFrame()
             display->SetViewOrigin(display->viewWorldRect.left + scrollDX, display->viewWorldRect.top + scrollDY);
             scrollDX = scrollDY = 0;
             updateCursor();
+        }
+        // What lies under a still pointer changes too (a foe dies or walks
+        // off), so every other frame chooses again. The panel test here
+        // brings no panel to the front: that would also take the keys from
+        // the panel that has them.
+        if (!cursorChosen) {
+            PanelManager* panels = PanelManager::Get();
+            if (!panels || !panels->PanelUnderPoint(pointerX, pointerY)) UpdateCursor();
         }
         display->ComputeVisibleHexes();
         display->Update();

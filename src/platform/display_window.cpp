@@ -1,6 +1,7 @@
 #include "platform/display_window.h"
 
 #include "platform/input.h"
+#include "platform/mouse_button_translation.h"
 
 #include <SDL.h>
 
@@ -154,13 +155,15 @@ private:
                 out.push_back({WM_PAINT, 0, 0});
             }
             break;
+        case SDL_SYSWMEVENT:
+            buttons_.NoteSystemEvent(e);
+            break;
         case SDL_MOUSEMOTION:
             out.push_back({WM_MOUSEMOVE, MouseKeyBits(e.motion.state), MousePointParam(e.motion.x, e.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const uint32_t msg = MouseButtonMessage(e.button.button, down, e.button.clicks);
+            const uint32_t msg = buttons_.Message(e.button);
             if (msg) {
                 out.push_back({msg, MouseKeyBits(SDL_GetMouseState(nullptr, nullptr)),
                                MousePointParam(e.button.x, e.button.y)});
@@ -234,6 +237,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
     bool fullScreen_;
+    MouseButtonTranslation buttons_;
 };
 
 }  // namespace
@@ -287,6 +291,9 @@ std::unique_ptr<DisplayWindow> DisplayWindow::Create(const std::string& title, b
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
+    // The window system's own events tell when each press happened, which
+    // the double-click count needs.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     auto result = std::make_unique<SdlWindow>(window, renderer, texture, fullScreen);
     result->Present(nullptr);
     return result;

@@ -1,6 +1,7 @@
 // Picking on the main window: the hex under a point with heights, objects hit
 // on their drawn pixels (plain and dictionary-coded sprites) before their
 // boxes, the front object first, and hex items found around the point.
+#include "app/fake_shell.h"
 #include "app/main_window.h"
 #include "audio/sound_manager.h"
 #include "net/command_sender.h"
@@ -468,6 +469,46 @@ TEST_F(FoeBesideGuardTest, AFoeWalkingPastIsAttackedWhereverItIsDrawnInFront)
     }
     EXPECT_EQ(inFront, 5) << "from the guard's row on, the foe is drawn in front";
     EXPECT_EQ(behind, 5);
+}
+
+
+// The pointer stands still over a foe while the foe walks off, comes back
+// and dies: each frame shows the pointer for what lies under it now, as a
+// move to the same point would.
+TEST_F(FoeBesideGuardTest, EachFrameChoosesThePointerForWhatNowLiesUnderIt)
+{
+    FakeShell shell;
+    shell.worldExists = true;
+    shell.mode = 3;
+    Guard(276, 116, 200000);
+    Person& foe = Stand(kFoeType, kRival, 340, 116, 200000);
+    ASSERT_EQ(CursorAt(341, 110), CursorShape::Attack);
+
+    // The shape after a frame against the one a move to the same point gives.
+    auto frameThenMove = [&] {
+        EXPECT_TRUE(window.RunFrame());
+        const int32_t afterFrame = cursor.shape();
+        return std::make_pair(afterFrame, CursorAt(341, 110));
+    };
+    MoveTo(foe, 400, 116); // walked off
+    auto [walkedOff, walkedOffMoved] = frameThenMove();
+    EXPECT_NE(walkedOff, CursorShape::Attack) << "the foe walked off";
+    EXPECT_EQ(walkedOff, walkedOffMoved);
+
+    MoveTo(foe, 340, 116); // back under the still pointer
+    cursor.SetShape(CursorShape::Normal);
+    ASSERT_TRUE(window.RunFrame());
+    EXPECT_EQ(cursor.shape(), CursorShape::Attack) << "the foe came back";
+
+    // Died: gone from the map and the lists.
+    map.UnlinkObject(&foe);
+    gs->GetPlayerList(kRival)->Remove(&foe);
+    gs->objectList->Unlink(&foe);
+    gs->drawList->Remove(&foe, true);
+    people.pop_back();
+    auto [died, diedMoved] = frameThenMove();
+    EXPECT_NE(died, CursorShape::Attack) << "the foe died";
+    EXPECT_EQ(died, diedMoved);
 }
 
 } // namespace

@@ -338,3 +338,17 @@ TEST(PanelClasses, EveryNamedPanelTypeHasItsClass)
         if (GetPanelTypeRules(type).className && !factory.Find(type)) missing.push_back(type);
     EXPECT_EQ(missing, std::vector<int>{});
 }
+
+TEST_F(PanelFactoryTest, OnlyPanelAtPointBringsThePanelUnderThePointToTheFront)
+{
+    UiPanel* a = Open(3, Named("A"));
+    UiPanel* b = Open(11, Named("B"));
+    a->left = 0, a->top = 0, a->right = 100, a->bottom = 100;
+    b->left = 50, b->top = 0, b->right = 150, b->bottom = 100;
+    EXPECT_EQ(panels.PanelUnderPoint(75, 50), a) << "the front one of two";
+    EXPECT_EQ(panels.PanelUnderPoint(120, 50), b);
+    EXPECT_EQ(panels.PanelUnderPoint(200, 50), nullptr);
+    EXPECT_EQ(Slots(), "A B") << "asking moved nothing";
+    EXPECT_EQ(panels.PanelAtPoint(120, 50), b);
+    EXPECT_EQ(Slots(), "B A");
+}

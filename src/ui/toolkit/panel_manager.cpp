@@ -273,12 +273,18 @@ bool PanelManager::PointInPanel(const UiPanel* panel, int32_t x, int32_t y)
 UiPanel* PanelManager::PanelAtPoint(int32_t x, int32_t y)
 {
     ManagerLock lock(lock_);
+    UiPanel* panel = PanelUnderPoint(x, y);
+    if (panel) BringToFront(panel);
+    return panel;
+}
+
+UiPanel* PanelManager::PanelUnderPoint(int32_t x, int32_t y)
+{
+    ManagerLock lock(lock_);
     for (UiPanel* panel : slots_) {
         if (!panel || panel->childFlag || panel->beingDestroyed) continue;
         if (modalCount_ > 0 && !panel->modal) continue;
-        if (!PointInPanel(panel, x, y)) continue;
-        BringToFront(panel);
-        return panel;
+        if (PointInPanel(panel, x, y)) return panel;
     }
     return nullptr;
 }

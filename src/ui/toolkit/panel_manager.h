@@ -74,6 +74,8 @@ public:
     // The first panel in slot order that takes events and contains the point,
     // brought to the front; null when none.
     UiPanel* PanelAtPoint(int32_t x, int32_t y);
+    // The panel PanelAtPoint would find, left where it is in the slot order.
+    UiPanel* PanelUnderPoint(int32_t x, int32_t y);
     // Moves `panel` to slot 0 and captures it, unless its style or the front
     // panel's style forbids it, a modal panel is open and it is not modal, or
     // it is in no slot.
