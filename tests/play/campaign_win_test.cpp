@@ -238,6 +238,7 @@ private:
                 gatherers_.push_back(o->Id);
             }
         }
+        buildersAtStart_ = builders_.size();
         for (BaseObject* shaman : Own(ToUnderlying(race_ == 1   ? ObjectTypeId::NeanderthalShaman
                                                    : race_ == 2 ? ObjectTypeId::CromagnonShaman
                                                                 : ObjectTypeId::SaurianShaman)))
@@ -417,6 +418,7 @@ private:
             }
         Fetch(tick, tribe.GetStone() - tribe.GetStoneStillNeeded() < nextStone,
               tribe.GetWood() - tribe.GetWoodStillNeeded() < nextWood);
+        Rebuild(tick);
         if (UnderConstruction() >= 2 || tick < placedAt_ + 50) return;
         const std::vector<BaseObject*> builders = Living(builders_);
         if (builders.empty()) return;
@@ -434,6 +436,23 @@ private:
                 notes += "site " + std::to_string(type) + " at " + std::to_string(tick) + "; ";
             }
             return;
+        }
+    }
+
+    // Builders lost while sites still wait: gatherers are given the build
+    // job from the command panel until the builders are as many as at the
+    // start (the selection page shows who does what).
+    void Rebuild(uint32_t tick)
+    {
+        if (UnderConstruction() == 0 || Living(builders_).size() >= buildersAtStart_) return;
+        for (BaseObject* o : Living(gatherers_)) {
+            if (Living(builders_).size() >= buildersAtStart_) break;
+            if (!GiveJob(o, JobId::Build)) continue;
+            builders_.push_back(o->Id);
+            std::erase(gatherers_, o->Id);
+            std::erase(stoneGatherers_, o->Id);
+            std::erase(woodGatherers_, o->Id);
+            notes += "new builder at " + std::to_string(tick) + "; ";
         }
     }
 
@@ -524,6 +543,7 @@ private:
     };
     std::vector<RivalCamp> rivalCamps_;
     std::vector<int32_t> warriors_, builders_, gatherers_, stoneGatherers_, woodGatherers_;
+    size_t buildersAtStart_ = 0;
     std::map<int32_t, uint32_t> armingSent_;
     bool raidSeen_ = false, raidBeaten_ = false, attacking_ = false;
     uint32_t lastRaidAt_ = 0;
