@@ -53,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -894,22 +895,41 @@ private:
 // is the window thread (the flow, the briefing, the chooser). Each start is
 // measured in a new program, after a short game and after a longer one,
 // from the campaign's briefing and from the scenario chooser.
+namespace {
+
+// The program's own shell services for the chooser's start, with a network
+// session that plays on one machine; the test's fake screen services and no
+// session come back at the end of the scope.
+class ChooserStart {
+public:
+    explicit ChooserStart(FakeScreenServices& screens) : screens_(screens)
+    {
+        InstallShellPanelServices();
+        session_.emplace(ShellSessionHost());
+        SetTheNetSession(&*session_);
+    }
+    ~ChooserStart()
+    {
+        SetTheNetSession(nullptr);
+        RemoveShellPanelServices();
+        SetScreenServices(&screens_);
+    }
+    ChooserStart(const ChooserStart&) = delete;
+    ChooserStart& operator=(const ChooserStart&) = delete;
+    NetSession& Session() { return *session_; }
+
+private:
+    FakeScreenServices& screens_;
+    std::optional<NetSession> session_;
+};
+
+}  // namespace
+
 TEST_F(GameFlowTest, EveryStartOfAMissionTicksFromTheSameRandomNumbers)
 {
     ProgramShell program(controller, fake);
     ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
-    InstallShellPanelServices();  // the chooser's start is the program's own
-    NetSession session(ShellSessionHost());
-    SetTheNetSession(&session);
-    struct Restore {
-        FakeScreenServices& screens;
-        ~Restore()
-        {
-            SetTheNetSession(nullptr);
-            RemoveShellPanelServices();
-            SetScreenServices(&screens);
-        }
-    } restore{screens};
+    ChooserStart start(screens);  // the chooser's start is the program's own
 
     struct Path {
         const char* name;
@@ -1010,23 +1030,14 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
     ProgramShell program(controller, fake);
     ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
     dir.Write("objectives.ini", ObjectivesIni());
-    InstallShellPanelServices();  // the chooser's start is the program's own
-    NetSession session(ShellSessionHost());
-    SetTheNetSession(&session);
+    ChooserStart start(screens);  // the chooser's start is the program's own
     LoadingWatch watch(panels);
     FileLink* fileLinkBefore = &GetFileLink();
     SetFileLink(&watch);
     struct Restore {
-        FakeScreenServices& screens;
         FileLink* fileLink;
-        ~Restore()
-        {
-            SetFileLink(fileLink);
-            SetTheNetSession(nullptr);
-            RemoveShellPanelServices();
-            SetScreenServices(&screens);
-        }
-    } restore{screens, fileLinkBefore};
+        ~Restore() { SetFileLink(fileLink); }
+    } restore{fileLinkBefore};
 
     WindowRole windowThread;
     SaveLoadScreen* chooser = nullptr;
@@ -1071,7 +1082,7 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
         window.StepGameFlow();
     });
     EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
-    EXPECT_TRUE(session.open()) << "play did not start";
+    EXPECT_TRUE(start.Session().open()) << "play did not start";
     GameController::RequestEndGame(PENDING_MAIN_MENU);
     controller.EndGame();
     panels.CloseAllExcept(-1000);
@@ -1088,18 +1099,7 @@ TEST_F(GameFlowTest, NextMissionAfterAChosenScenarioGoesOnInItsCampaignOrBackToT
     ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 7, 8));
     ASSERT_TRUE(WriteSampleScenarios(dir.Path() / "scenario"));
     dir.Write("objectives.ini", ObjectivesIni());
-    InstallShellPanelServices();  // the chooser's start is the program's own
-    NetSession session(ShellSessionHost());
-    SetTheNetSession(&session);
-    struct Restore {
-        FakeScreenServices& screens;
-        ~Restore()
-        {
-            SetTheNetSession(nullptr);
-            RemoveShellPanelServices();
-            SetScreenServices(&screens);
-        }
-    } restore{screens};
+    ChooserStart start(screens);  // the chooser's start is the program's own
 
     const struct {
         const char* chosen;
