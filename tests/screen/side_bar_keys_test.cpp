@@ -257,8 +257,12 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     const Rect viewBand{view.left, statistics.top, view.right, statistics.bottom};
     const Rect sideBarBand{0, 20, layout.sideBar.right, 90};
     const Rect tribeColumnBand{view.right, 20, 640, 90};
+    // Typed keys are handled slowly on a busy machine: a picture with the
+    // console's box still open over the foot of the screen is no placed view.
+    const Rect sideBarFoot{layout.sideBar.left, 330, layout.sideBar.right, 470};
+    const auto consoleShut = [&](const Frame& f) { return f.NonBlackShare(sideBarFoot) > 0.5; };
     const Frame ground = WaitSettled("10_view_placed", [&](const Frame& f) {
-        return f.ChangedShare(tapped.Empty() ? beforeTap : tapped, view) > 0.3;
+        return consoleShut(f) && f.ChangedShare(tapped.Empty() ? beforeTap : tapped, view) > 0.3;
     });
     ASSERT_FALSE(ground.Empty()) << "the console's view did not move the view";
     Console("percent");
@@ -300,7 +304,7 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     EXPECT_FALSE(scrolledDown.Empty()) << "Down held did not scroll the view under the overlay";
     Console(placeView);
     const Frame back = WaitSettled("13_back_under_percent", [&](const Frame& f) {
-        return f.ChangedShare(ground, view) < 0.2;
+        return consoleShut(f) && f.ChangedShare(ground, view) < 0.2;
     });
     ASSERT_FALSE(back.Empty()) << "the view did not come back to where the overlay was switched on";
     Console("percent");
