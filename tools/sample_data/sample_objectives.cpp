@@ -92,10 +92,11 @@ const char* const kMissionLands[10] = {
 };
 
 // How stone is had, said in every building mission: a gatherer keeps to
-// what it fetched last, and one newly set to gather makes for the nearest
-// trees, so stone comes only to those the player sends to a quarry.
-const char* const kStoneHow = " Gatherers keep to what they fetched last, and new ones go to the nearest trees: for "
-                              "stone, select gatherers and click the grey quarry ground just east of your camp.";
+// what it fetched last, and one newly set to gather makes for whichever
+// source lies nearest it, mostly trees: the sure way to stone is to send
+// gatherers to a quarry.
+const char* const kStoneHow = " Gatherers keep to what they fetched last; new ones take what lies nearest, mostly "
+                              "trees. For stone, select gatherers and click the grey quarry east of your camp.";
 
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
@@ -197,7 +198,8 @@ std::string MissionHelpIni()
               "Here it is a second hut and a second carver standing beside the campfire."},
         {400, "Jobs say what your people do. With people selected, the job buttons of the selection page set "
               "their work (the pointer on a button shows its name). Give most of them the gather job, or press "
-              "Ctrl+R: they fetch wood from the nearest trees. The strip along the top counts your stone and wood."},
+              "Ctrl+R: they fetch from whatever lies nearest, mostly trees. The strip along the top counts your "
+              "stone and wood."},
         {520, "Gatherers keep to what they fetched last. For stone, select a few gatherers and click the grey "
               "quarry ground just east of the camp: they dig there and bring the stone home."},
         {650, "Now select two or three others and give them the build job, or press Ctrl+B. Builders raise what "
