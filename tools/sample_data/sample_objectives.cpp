@@ -43,15 +43,12 @@ std::string Danger(const Tribe& t, int mission)
     // before the first site is placed.
     std::string text =
         mission == 9
-            ? "The " + rivals + " raid the " + t.people +
-                  " from the first minutes. Before you build, give a few of your people the guard job and arm them "
-                  "at the armory, and keep them at the camp."
+            ? "The " + rivals + " raid from the first minutes: before you build, give a few people the guard job, "
+                                "arm them at the armory and keep them at the camp."
         : mission <= 2 ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come "
                                            "to your camp. Keep your guards by the campfire and finish your "
                                            "buildings before then."
-                       : "The " + rivals + " watch the " + t.people +
-                             " from the hills, and their warriors raid camps they have found. Keep your camp fed "
-                             "and your warriors ready.";
+                       : "The " + rivals + " raid the camps they find: keep your warriors ready.";
     std::vector<std::string> harms;
     for (int32_t r = 3; r <= goal.rivalRituals && r <= 6; ++r) {
         // The first rival's rituals are named, the second's only said to be
@@ -63,13 +60,12 @@ std::string Danger(const Tribe& t, int mission)
         std::string list;
         for (size_t i = 0; i < harms.size(); ++i)
             list += (i == 0 ? "" : i + 1 == harms.size() ? " and " : ", ") + harms[i];
-        text += std::string(" Beware the ") + t.rival + "' shamans: once their people have seen your camp, they " +
-                list + (goal.rivals > 1 ? "; the " + std::string(t.third) + "' shamans have rituals as strong" : "") +
-                ". Strike down their scouts before they come near, and be quick.";
+        text += std::string(" Once their scouts see your camp, their shamans ") + list +
+                (goal.rivals > 1 ? " (the " + std::string(t.third) + "' as strongly)" : "") +
+                ": strike their scouts down early.";
     }
     if (mission >= 7)
-        text += " They build javelin throwers and catapults that shoot from afar: send your armed warriors out "
-                "against them.";
+        text += " Their javelin throwers and catapults shoot from afar: send warriors out against them.";
     return text;
 }
 
@@ -83,20 +79,20 @@ const char* const kMissionLands[10] = {
     "",
     "Your camp lies below a stony ridge to the north-east, where the quarries are; beasts roam the land around.",
     "A river runs just south of your camp. Its only ford lies a little to the east, and the rival camp far beyond.",
-    "Your camp lies on open land in the south-west, where the beasts come to graze: tyrannosaurs and raptors keep to the land beside the way north-east to the rival camp, and strike what comes near them.",
+    "Your camp lies in the south-west; tyrannosaurs and raptors graze beside the way north-east to the rival camp.",
     "Two high hills stand east of your camp; the path between them leads on toward the rival camp.",
     "Your camp stands on the western shore of a great lake.",
     "Your camp lies on the south-eastern plains, where the great herd roams.",
     "Your camp lies among high hills, with little open ground between them.",
-    "Your camp lies in the south; the rival camps lie far to the north and to the north-east.",
+    "The rival camps lie far to the north and the north-east.",
 };
 
 // How stone is had, said in every building mission: a gatherer keeps to
 // what it fetched last, and one newly set to gather makes for whichever
 // source lies nearest it, mostly trees: the sure way to stone is to send
 // gatherers to a quarry.
-const char* const kStoneHow = " Gatherers keep to what they fetched last; new ones take what lies nearest, mostly "
-                              "trees. For stone, select gatherers and click the grey quarry east of your camp.";
+const char* const kStoneHow = " New gatherers take what lies nearest, mostly trees, and keep to it: for stone, "
+                              "select some and click the grey quarry east of your camp.";
 
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
@@ -122,17 +118,16 @@ std::string Goal(const Tribe& t, int mission)
                kStoneHow;
     const CampaignGoal& goal = CampaignGoalOf(mission);
     if (goal.defeatRivals) {
-        // The words tell how arming is done, as no pointer shape shows it: a
-        // click on the armory arms a member with the hunt or guard job (one
-        // with no job, or gathering or building, only walks there), and the
-        // selection page's weapon button is lit for all but gatherers and
-        // builders.
-        const std::string arming = std::string(" Arm your warriors at the armory: select people, give them the hunt "
-                                               "or guard job and click your armory, or press the weapon button of "
-                                               "the selection page: ") +
+        // The first fighting mission's words tell how arming is done, as no
+        // pointer shape shows it: a click on the armory arms a member with
+        // the hunt or guard job (one with no job, or gathering or building,
+        // only walks there), and the selection page's weapon button is lit
+        // for all but gatherers and builders. The last mission only reminds.
+        const std::string arming = std::string(" Arm warriors at the armory: give people the hunt or guard job and "
+                                               "click your armory, or use the selection page's weapon button; ") +
                                    t.armed + ".";
         return goal.rivals > 1 ? "Defeat every rival tribe: the mission is won when no member of any other tribe "
-                                 "is left alive." + arming + " Then send them against the camps."
+                                 "is left alive. Arm your warriors at the armory, then send them against the camps."
                                : std::string("Drive the ") + t.rival +
                                      " from these lands: the mission is won when no member of their tribe is left "
                                      "alive." + arming + " Then send them against the camp.";
@@ -146,8 +141,9 @@ std::string Goal(const Tribe& t, int mission)
     std::string list;
     for (size_t i = 0; i < asks.size(); ++i)
         list += (i == 0 ? "" : i + 1 == asks.size() ? " and " : ", ") + asks[i];
-    std::string text = "Have " + list + " of your own standing: gather wood and stone, and build." + kStoneHow;
-    if (goal.totems > 0) text += " Totem poles rise by your shaman's ritual once your people's prayers give the mana.";
+    std::string text = "Have " + list + " of your own standing." + kStoneHow;
+    // How a totem pole is had is said until the player has raised some.
+    if (goal.totems > 0 && mission <= 4) text += " Totem poles rise by your shaman's ritual, once prayers give the mana.";
     return text;
 }
 
