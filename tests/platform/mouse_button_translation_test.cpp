@@ -108,3 +108,123 @@ TEST(MouseButtonTranslation, TrueDoubleClicksStayDoubleClicksThoughHandledLate)
         {SDL_BUTTON_LEFT, false, 10, 10, 11100, 1, -1, WM_LBUTTONUP},
     });
 }
+
+namespace {
+
+// Which time a press is measured by: the window system's (X tells it, and
+// the queue's time says nothing), or the queue's (no window-system event).
+enum class Clock { System, Queue };
+
+// The second press of a pair `dt` milliseconds and (dx, dy) pixels after the
+// first, on `clock`: its message. The times are 32-bit, so the second may
+// lie past the wrap. What the queue tells (its time on the window system's
+// clock, the count SDL made) always says the opposite of the right answer,
+// so a translation that listened to it would be caught.
+uint32_t SecondPress(Clock clock, uint32_t firstMs, uint32_t secondMs, int dx, int dy, bool isDouble)
+{
+    MouseButtonTranslation t;
+    std::vector<uint32_t> got;
+    const bool system = clock == Clock::System;
+    const uint32_t queueFirst = system ? 40000 : firstMs;
+    const uint32_t queueSecond = system ? (isDouble ? 45000 : 40000) : secondMs;
+    const uint8_t sdlClicks = isDouble ? 1 : 2;
+    Feed(t, {SDL_BUTTON_LEFT, true, 300, 200, queueFirst, 1, system ? int64_t(firstMs) : -1, 0}, got);
+    Feed(t, {SDL_BUTTON_LEFT, false, 300, 200, queueFirst, 1, -1, 0}, got);
+    Feed(t,
+         {SDL_BUTTON_LEFT, true, 300 + dx, 200 + dy, queueSecond, sdlClicks, system ? int64_t(secondMs) : -1, 0},
+         got);
+    return got.back();
+}
+
+}  // namespace
+
+// The limits of a pair: at most 500 ms and at most 32 pixels along each
+// axis, on either clock. Both clocks count 32-bit milliseconds and wrap to 0
+// about every 49.7 days; a pair across the wrap is measured like any other,
+// and a press timed before the last one is no pair.
+TEST(MouseButtonTranslation, APairEndsPastHalfASecondOr32PixelsOnEitherClockAndAcrossTheWrap)
+{
+    constexpr uint32_t kLate = 0xFFFFFF00u;  // 256 ms before the wrap
+    struct Case {
+        const char* what;
+        uint32_t firstMs, secondMs;
+        int dx, dy;
+        bool isDouble;
+    } const cases[] = {
+        {"the same millisecond", 1000, 1000, 0, 0, true},
+        {"500 ms", 1000, 1500, 0, 0, true},
+        {"501 ms", 1000, 1501, 0, 0, false},
+        {"32 px right", 1000, 1100, 32, 0, true},
+        {"33 px right", 1000, 1100, 33, 0, false},
+        {"32 px left", 1000, 1100, -32, 0, true},
+        {"33 px left", 1000, 1100, -33, 0, false},
+        {"32 px down", 1000, 1100, 0, 32, true},
+        {"33 px down", 1000, 1100, 0, 33, false},
+        {"32 px up", 1000, 1100, 0, -32, true},
+        {"33 px up", 1000, 1100, 0, -33, false},
+        // Each axis on its own: the corner of the square is still near.
+        {"32 px along both axes, 500 ms", 1000, 1500, 32, -32, true},
+        {"33 px across, 32 up", 1000, 1100, -33, 32, false},
+        {"500 ms across the wrap", kLate, kLate + 500u, 0, 0, true},
+        {"501 ms across the wrap", kLate, kLate + 501u, 0, 0, false},
+        {"the second at the wrap's 0", 0u - 500u, 0, 0, 0, true},
+        {"the first 501 ms before the wrap's 0", 0u - 501u, 0, 0, 0, false},
+        // The limit lies past the wrap, the presses do not.
+        {"16 ms, both before the wrap", kLate, kLate + 16u, 0, 0, true},
+        {"a press timed 1 ms before the last", 1000, 999, 0, 0, false},
+        {"a press timed 500 ms before the last", 1500, 1000, 0, 0, false},
+        {"a press timed before the last, across the wrap", 10, kLate, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        for (Clock clock : {Clock::System, Clock::Queue}) {
+            SCOPED_TRACE(std::string(c.what) + (clock == Clock::System ? ", window-system clock" : ", queue clock"));
+            EXPECT_EQ(SecondPress(clock, c.firstMs, c.secondMs, c.dx, c.dy, c.isDouble),
+                      c.isDouble ? uint32_t(WM_LBUTTONDBLCLK) : uint32_t(WM_LBUTTONDOWN));
+        }
+    }
+}
+
+// The two clocks cannot be compared: a press timed by the window system and
+// one timed by the queue make no pair, however near their numbers lie. A
+// window-system time serves only the press of its own button, and only once.
+TEST(MouseButtonTranslation, APairIsTimedOnOneClockByTheTimesOfItsOwnPresses)
+{
+    // The window-system time first, then the queue's (no window-system event
+    // came with the second press).
+    Expect({
+        {SDL_BUTTON_LEFT, true, 100, 100, 9000, 1, 9000, WM_LBUTTONDOWN},
+        {SDL_BUTTON_LEFT, true, 100, 100, 9100, 2, -1, WM_LBUTTONDOWN},
+    });
+    // The queue's first, then the window system's.
+    Expect({
+        {SDL_BUTTON_LEFT, true, 100, 100, 9000, 1, -1, WM_LBUTTONDOWN},
+        {SDL_BUTTON_LEFT, true, 100, 100, 9100, 2, 9050, WM_LBUTTONDOWN},
+    });
+
+    // A window-system press of the right button, its button event lost: the
+    // left press after it is timed by the queue, and so pairs with the left
+    // press before only on the queue's clock.
+    MouseButtonTranslation t;
+    std::vector<uint32_t> got;
+    Feed(t, {SDL_BUTTON_LEFT, true, 100, 100, 20000, 1, -1, 0}, got);
+    SDL_SysWMmsg wm{};
+    wm.subsystem = SDL_SYSWM_X11;
+    wm.msg.x11.event.type = ButtonPress;
+    wm.msg.x11.event.xbutton.button = SDL_BUTTON_RIGHT;
+    wm.msg.x11.event.xbutton.time = Time(20000);
+    SDL_Event sys{};
+    sys.type = SDL_SYSWMEVENT;
+    sys.syswm.msg = &wm;
+    t.NoteSystemEvent(sys);
+    Feed(t, {SDL_BUTTON_LEFT, true, 100, 100, 20300, 1, -1, 0}, got);
+    EXPECT_EQ(got.back(), uint32_t(WM_LBUTTONDBLCLK)) << "the right button's time was used for the left press";
+
+    // A released window-system event tells no press time.
+    Feed(t, {SDL_BUTTON_LEFT, true, 100, 100, 30000, 1, -1, 0}, got);
+    wm.msg.x11.event.type = ButtonRelease;
+    wm.msg.x11.event.xbutton.button = SDL_BUTTON_LEFT;
+    wm.msg.x11.event.xbutton.time = Time(30000);
+    t.NoteSystemEvent(sys);
+    Feed(t, {SDL_BUTTON_LEFT, true, 100, 100, 30200, 1, -1, 0}, got);
+    EXPECT_EQ(got.back(), uint32_t(WM_LBUTTONDBLCLK)) << "a release's time was taken for the press after it";
+}
