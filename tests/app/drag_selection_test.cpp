@@ -475,3 +475,52 @@ TEST_F(DragSelectionTest, AUnitTheViewHasLeftIsNotFoundWhereItWasLastDrawn)
     Drag(190, 90, 420, 320);
     EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
 }
+
+// Picking reaches as far as the drawing pass, to the last unit of its depth
+// window: a unit drawn below the view whose picture rises into it is found
+// where it shows when it is drawn no more than 2097152 below the view's
+// bottom, a unit further down it is not; nor one whose picture stops a unit
+// short of the view; nor one drawn more than 262144 above the view's top.
+TEST_F(DragSelectionTest, PickingReachesAsFarBelowAndAboveTheViewAsTheDrawingPass)
+{
+    display.viewWorldRect = {2100, 1200, 2100 + 448, 1200 + 448};
+    display.ComputeVisibleHexes();
+    const int32_t* view = display.visibleWorldBox;
+    const int32_t x0 = view[0] + 100000, x1 = view[0] + 140000;
+    const int32_t rising[4] = {x0, view[3], x1, view[3] + 2097152};
+    const int32_t risingShort[4] = {x0, view[3] + 1, x1, view[3] + 2097152};
+    const int32_t shown[4] = {x0, view[1] + 100000, x1, view[1] + 160000};
+    struct Case {
+        const char* what;
+        int32_t key;
+        const int32_t* box;
+        bool found;
+    } const cases[] = {
+        {"below, rising to the bottom edge, at the window's end", view[3] + 2097152, rising, true},
+        {"below, rising to the bottom edge, a unit past the window", view[3] + 2097153, rising, false},
+        {"below, rising a unit short of the bottom edge", view[3] + 1000000, risingShort, false},
+        {"above, at the window's top", view[1] - 262144, shown, true},
+        {"above, a unit past the window's top", view[1] - 262145, shown, false},
+    };
+    std::vector<int32_t> foundIds;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const int32_t id = int32_t(i) + 1;
+        Unit& unit = Add(id, 200 + 60 * id, 200, 1, c.key);
+        std::copy(c.box, c.box + 4, unit.BoundingBox);
+        unit.SetSelected(true, true);
+        window.selectedCount = 1;
+        const int32_t x = unit.ScreenPos[0] + kViewLeft + 5, y = unit.ScreenPos[1] + kViewTop + 5;
+        window.pointerX = x;
+        window.pointerY = y;
+        EXPECT_EQ(window.IsPointerOnUnitIcon(&unit), c.found);
+        EXPECT_EQ(window.ObjectInScreenRect(x - 8, y - 8, x + 8, y + 8, &unit), c.found);
+        unit.SetSelected(false, true);
+        window.selectedCount = 0;
+        if (c.found) foundIds.push_back(id);
+    }
+    // A drag over every box catches the units drawn.
+    Drag(250, 190, 600, 220);
+    EXPECT_EQ(SelectedIds(), foundIds);
+}

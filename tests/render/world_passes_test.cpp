@@ -13,6 +13,7 @@
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -75,16 +76,16 @@ protected:
         return out;
     }
 
-    // A man of ten 4-pixel strips per frame, standing at (10, 10); null when
-    // it could not be made (the caller asserts).
-    Probe* Man(int32_t frameTicks = 4)
+    // A man of ten 4-pixel strips per frame, standing on row `row` of a
+    // column of his own; null when it could not be made (the caller asserts).
+    Probe* Man(int32_t frameTicks = 4, int32_t row = 10)
     {
         ObjectType& t = types->Table().Type(kMan);
         t.FrameStride = 10;
         t.FrameTicks = uint8_t(frameTicks);
         for (AnimationRecord& a : t.Animations) a.Frames = 1, a.Facings = 1, a.FirstImage = 0;
         Art(kMan, 40);
-        return Make(kMan, 1, HexPos(nextColumn += 2, 10, 0));
+        return Make(kMan, 1, HexPos(nextColumn += 2, row, 0));
     }
     void Place(BaseObject* o, int32_t base)
     {
@@ -482,6 +483,53 @@ TEST_F(PassTest, DebugLevelsOneAndTwoMarkEachStaticOrMobileObjectBeforeItsPictur
                                           man->ScreenRect[3]}));
         ASSERT_LT(markers[0] + 1, all.size());
         EXPECT_EQ(all[markers[0] + 1].spriteId, kMan);
+    }
+}
+
+// The world view draws every object its walk of the draw list over the
+// visible range's box reaches: a man drawn below that range is drawn when
+// his picture rises into the box and he is drawn no more than 2097152 below
+// its bottom; a unit further down he is not, however tall his picture; nor
+// when his picture stops a unit short of the box; nor when he is drawn more
+// than 262144 above its top. (The man stands in the view, so that what he
+// queues shows there; his depth and box are set as the cases say.)
+TEST_F(PassTest, TheWorldViewDrawsWhatRisesIntoItsRangeFromBelowWithinTheDepthWindow)
+{
+    links.display.view = DisplayView{0, 12 * 40, 448, 448, 40};
+    display.viewWorldRect = {0, 12 * 40, 448, 12 * 40 + 448};
+    display.ComputeVisibleHexes();
+    const int32_t* range = display.visibleWorldBox;
+    const int32_t left = range[0], top = range[1], right = range[2], bottom = range[3];
+    ASSERT_EQ(top, 39 * 24576);
+    ASSERT_EQ(bottom, 94 * 24576);
+    Probe* man = Man(4, 60);
+    ASSERT_NE(man, nullptr);
+    ASSERT_EQ(gs->drawList->Count(), 1);  // his depth can be set at will
+    const int32_t x0 = left + 100000, x1 = std::min(left + 140000, right);
+    struct Case {
+        const char* what;
+        int32_t key;
+        int32_t boxTop, boxBottom;
+        bool drawn;
+    } const cases[] = {
+        {"below, rising to the bottom edge, at the window's end", bottom + 2097152, bottom, bottom + 2097152, true},
+        {"below, rising to the bottom edge, a unit past the window", bottom + 2097153, bottom, bottom + 2097153, false},
+        {"below, rising a unit short of the bottom edge", bottom + 1000000, bottom + 1, bottom + 1000000, false},
+        {"below, rising well into the range", bottom + 1500000, top + 100000, bottom + 1500000, true},
+        {"above, at the window's top", top - 262144, top + 100000, top + 200000, true},
+        {"above, a unit past the window's top", top - 262145, top + 100000, top + 200000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        man->DrawKey = c.key;
+        const int32_t box[4] = {x0, c.boxTop, x1, c.boxBottom};
+        std::copy(box, box + 4, man->BoundingBox);
+        gs->animStep = gs->stillAnimStep += 16;  // the display update is due
+        display.QueueWorldView();
+        const std::vector<DrawRequest> all = Take();
+        const bool drawn =
+            std::any_of(all.begin(), all.end(), [](const DrawRequest& r) { return r.spriteId == kMan; });
+        EXPECT_EQ(drawn, c.drawn);
     }
 }
 

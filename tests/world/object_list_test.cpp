@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "test_objects.h"
@@ -273,6 +275,107 @@ TEST_F(ObjectListTest, FindObjectAtScansTheDepthWindow)
     EXPECT_EQ(draw.FindObjectAt(b, 60, 60, 60, 60), nullptr);  // stops at the window's end
     EXPECT_EQ(draw.FindObjectAt(nullptr, 300, 300, 400, 400), c);  // touching edges meet
     EXPECT_EQ(draw.FindObjectAt(nullptr, 301, 301, 400, 400), nullptr);
+}
+
+// The depth window of a search: an object drawn up to 262144 above the
+// rectangle's top, or up to 2097152 below its bottom (a picture rising from
+// below, as a tree's reaches rows above its hex), is tested by its box; one
+// drawn a unit further is not, however its box lies. The box meets the
+// rectangle with its edges included. Reaches answers what FindObjectAt finds.
+TEST_F(ObjectListTest, TheDepthWindowAndTheBoxDecideWhatASearchReaches)
+{
+    // Taller than either margin, so neither bound can stand in for the other.
+    constexpr int32_t kL = 1000, kT = 5000000, kR = 2000, kB = 9000000;
+    const int32_t view[4] = {kL, kT, kR, kB};
+    const int32_t inside[4] = {1200, 6000000, 1800, 7000000};
+    // Pictures of objects drawn below the rectangle, rising to its bottom
+    // edge or a unit short of it; and of objects above, hanging down.
+    const int32_t risingToBottom[4] = {1200, kB, 1800, kB + 2000000};
+    const int32_t risingShort[4] = {1200, kB + 1, 1800, kB + 2000000};
+    const int32_t hangingToTop[4] = {1200, kT - 400000, 1800, kT};
+    const int32_t hangingShort[4] = {1200, kT - 400000, 1800, kT - 1};
+    // Boxes beside the rectangle, touching or a unit off each side edge.
+    const int32_t touchingLeft[4] = {kL - 500, 6000000, kL, 7000000};
+    const int32_t offLeft[4] = {kL - 500, 6000000, kL - 1, 7000000};
+    const int32_t touchingRight[4] = {kR, 6000000, kR + 500, 7000000};
+    const int32_t offRight[4] = {kR + 1, 6000000, kR + 500, 7000000};
+    // The whole range of keys: the bounds must not overflow.
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const int32_t everything[4] = {kL, kMin + 1000, kR, kMax - 1000};
+    struct Case {
+        const char* what;
+        const int32_t* rect;
+        int32_t key;
+        const int32_t* box;
+        bool reached;
+    } const cases[] = {
+        {"drawn at the window's top", view, kT - 262144, inside, true},
+        {"a unit above it", view, kT - 262145, inside, false},
+        {"drawn at the window's bottom", view, kB + 2097152, inside, true},
+        {"a unit below it", view, kB + 2097153, inside, false},
+        {"below, the picture rising to the bottom edge", view, kB + 2097152, risingToBottom, true},
+        {"below, the picture a unit short", view, kB + 1000000, risingShort, false},
+        {"below the window, the picture rising into the rectangle", view, kB + 2097153, risingToBottom, false},
+        {"above, the picture hanging to the top edge", view, kT - 100000, hangingToTop, true},
+        {"above, the picture a unit short", view, kT - 100000, hangingShort, false},
+        {"touching the left edge", view, kT, touchingLeft, true},
+        {"a unit left of it", view, kT, offLeft, false},
+        {"touching the right edge", view, kB, touchingRight, true},
+        {"a unit right of it", view, kB, offRight, false},
+        {"the last key, a rectangle near the top of the range", everything, kMax, inside, true},
+        {"the first key, a rectangle near the bottom of the range", everything, kMin, inside, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        ListedObject* o = Make(c.key);
+        std::copy(c.box, c.box + 4, o->BoundingBox);
+        ASSERT_TRUE(list.Insert(o, true));
+        const int32_t* r = c.rect;
+        EXPECT_EQ(DrawList::Reaches(*o, r[0], r[1], r[2], r[3]), c.reached);
+        EXPECT_EQ(list.FindObjectAt(nullptr, r[0], r[1], r[2], r[3]), c.reached ? o : nullptr);
+    }
+}
+
+// A companion sprite is drawn with its holder: its holder's box decides
+// whether it meets the rectangle, its own depth whether the search gets to
+// it.
+TEST_F(ObjectListTest, ACompanionIsReachedByItsHoldersBoxAtItsOwnDepth)
+{
+    constexpr int32_t kT = 5000000, kB = 9000000;
+    const int32_t meets[4] = {1200, 6000000, 1800, 7000000};
+    const int32_t misses[4] = {5000, 6000000, 5800, 7000000};
+    struct Case {
+        const char* what;
+        int32_t holderKey, companionKey;
+        const int32_t *holderBox, *companionBox;
+        bool reached;
+    } const cases[] = {
+        {"the holder's box meets, its own misses", kT, kT + 10, meets, misses, true},
+        {"its own box meets, the holder's misses", kT, kT + 10, misses, meets, false},
+        {"the holder drawn past the window, the companion in it", kB + 2097153, kB + 2097152, meets, misses, true},
+        {"the companion drawn past the window, the holder in it", kB + 2097152, kB + 2097153, meets, misses, false},
+        {"the holder drawn above the window, the companion in it", kT - 262145, kT - 262144, meets, misses, true},
+        {"the companion drawn above the window, the holder in it", kT - 262144, kT - 262145, meets, misses, false},
+    };
+    for (const Case& c : cases) {
+        for (int32_t type : {120, 121}) {
+            SCOPED_TRACE(std::string(c.what) + (type == 120 ? ", first companion" : ", second companion"));
+            DrawList list;
+            ListedObject* holder = Make(c.holderKey);
+            std::copy(c.holderBox, c.holderBox + 4, holder->BoundingBox);
+            ListedObject* companion = Make(c.companionKey);
+            companion->Type = uint8_t(type);
+            companion->LinkedObject = holder;
+            std::copy(c.companionBox, c.companionBox + 4, companion->BoundingBox);
+            ASSERT_TRUE(list.Insert(holder, true));
+            ASSERT_TRUE(list.Insert(companion, true));
+            EXPECT_EQ(DrawList::Reaches(*companion, 1000, kT, 2000, kB), c.reached);
+            BaseObject* found = list.FindObjectAt(nullptr, 1000, kT, 2000, kB);
+            if (found == holder) found = list.FindObjectAt(holder, 1000, kT, 2000, kB);
+            EXPECT_EQ(found, c.reached ? companion : nullptr);
+        }
+    }
 }
 
 TEST_F(ObjectListTest, FindObjectAtPassesOverOrphanedCompanionsAndLeavesThemToTheWorldTick)
