@@ -167,6 +167,81 @@ TEST_F(InfoPanelsTest, AShortageIsNoticedOnceAMinute)
     EXPECT_EQ(strip->lastWarningCheck, 300000u);
 }
 
+// The store against what the sites still need, at the edge: a store that
+// holds exactly what the sites need is not short, one a unit less is; stone
+// and wood are told apart. Each check comes a minute after the last.
+TEST_F(InfoPanelsTest, ASiteIsShortOnlyWhenTheStoreHoldsLessThanItStillNeeds)
+{
+    ResourcePanel* strip = OpenStrip();
+    ASSERT_NE(strip, nullptr);
+    pages.messageLogOpen = true;
+    PlanHut(0, 0);
+    ObjectType& hut = types.Type(kHut);
+    struct Case {
+        const char* what;
+        int32_t stone, wood;
+        uint8_t stoneNeeded, woodNeeded;
+        std::vector<std::string> notices;
+    } const cases[] = {
+        {"both exactly as needed", 10, 20, 10, 20, {}},
+        {"a stone less than needed", 9, 20, 10, 20, {"t557"}},
+        {"a wood less than needed", 10, 19, 10, 20, {"t558"}},
+        {"a stone and a wood less", 9, 19, 10, 20, {"t556"}},
+        {"stone exactly, wood far short", 10, 0, 10, 20, {"t558"}},
+        {"wood exactly, stone far short", 0, 20, 10, 20, {"t557"}},
+        {"more of both than needed", 11, 21, 10, 20, {}},
+        {"nothing needed, nothing held", 0, 0, 0, 0, {}},
+        {"as much stone as the sites need of wood", 20, 20, 21, 20, {"t557"}},
+        {"as much wood as the sites need of stone", 20, 20, 20, 21, {"t558"}},
+    };
+    uint32_t minute = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Local().stone = c.stone;
+        Local().wood = c.wood;
+        hut.StoneNeeded = c.stoneNeeded;
+        hut.WoodNeeded = c.woodNeeded;
+        now = (minute += 60001);
+        strip->Refresh();
+        EXPECT_EQ(pages.notices, c.notices);
+        EXPECT_EQ(strip->lastWarningCheck, now);
+        pages.notices.clear();
+    }
+}
+
+// The clock's 32-bit milliseconds wrap to 0 about every 49.7 days: a
+// minute across the wrap is a minute as anywhere else.
+TEST_F(InfoPanelsTest, AMinuteBetweenShortageNoticesIsCountedAcrossTheClocksWrap)
+{
+    ResourcePanel* strip = OpenStrip();
+    ASSERT_NE(strip, nullptr);
+    Local().stone = 3;
+    Local().wood = 3;
+    PlanHut(10, 10);
+    pages.messageLogOpen = true;
+    constexpr uint32_t kLast = 0xFFFFFF00u;  // 256 ms before the wrap
+    now = kLast;
+    strip->Refresh();
+    ASSERT_EQ(pages.notices, std::vector<std::string>{"t556"});
+    pages.notices.clear();
+    struct Step {
+        uint32_t now;
+        std::vector<std::string> notices;
+    } const steps[] = {
+        {kLast + 16u, {}},           // before the wrap
+        {0, {}},                     // at it
+        {kLast + 60000u, {}},        // a minute after, past it: not yet
+        {kLast + 60001u, {"t556"}},  // more than a minute
+        {kLast + 60002u, {}},
+    };
+    for (const Step& s : steps) {
+        now = s.now;
+        strip->Refresh();
+        EXPECT_EQ(pages.notices, s.notices) << s.now;
+        pages.notices.clear();
+    }
+}
+
 TEST_F(InfoPanelsTest, AClickOnAGroupOpensItsDetails)
 {
     ResourcePanel* strip = OpenStrip();
