@@ -115,11 +115,12 @@ namespace {
 // the queue's time says nothing), or the queue's (no window-system event).
 enum class Clock { System, Queue };
 
-// The second press of a pair `dt` milliseconds and (dx, dy) pixels after the
-// first, on `clock`: its message. The times are 32-bit, so the second may
-// lie past the wrap. What the queue tells (its time on the window system's
-// clock, the count SDL made) always says the opposite of the right answer,
-// so a translation that listened to it would be caught.
+// The message of the second of two left presses, made at `firstMs` and
+// `secondMs` on `clock` and (dx, dy) pixels apart. The times are 32-bit, so
+// the second may lie past the wrap. What the translation must not go by
+// says the opposite of the right answer: under the window system's clock,
+// the queue's times (5 s apart for a pair, equal for none); on either clock,
+// the count SDL made.
 uint32_t SecondPress(Clock clock, uint32_t firstMs, uint32_t secondMs, int dx, int dy, bool isDouble)
 {
     MouseButtonTranslation t;
