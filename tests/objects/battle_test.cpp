@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "net/command_execution.h"
 #include "net/game_messages.h"
+#include "support/played_command.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
@@ -109,10 +110,7 @@ protected:
         command.subCommand = kPlayerAllianceOn;
         command.value1 = tribe;
         command.value2 = other;
-        const std::vector<uint8_t> bytes = BuildGameMessage(command);
-        GameMessageHeader header;
-        ASSERT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), header));
-        ASSERT_EQ(ExecuteGameCommand(bytes.data(), header), CommandOutcome::Done);
+        ASSERT_EQ(ExecuteAsPlayed(command), CommandOutcome::Done);
     }
 
     std::vector<AnimateObject*> units;
