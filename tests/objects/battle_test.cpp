@@ -313,8 +313,9 @@ TEST_F(BattleTest, AnArcherGuardSentPastFoesWalksOnToItsPostBeforeItShoots)
 
 // An idle guard with a club holds a target beside it that is no foe (any
 // more): one of its own tribe, one whose tribe its own has since allied by
-// the alliance command (either side's guard), one that is lost. It lets go
-// of it and strikes nothing; a guard holding a foe strikes it.
+// the alliance command (either side's guard), one that is lost, one turned
+// to stone. It lets go of it and strikes nothing; a guard holding a foe
+// strikes it.
 TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
 {
     struct Case {
@@ -324,6 +325,7 @@ TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
         int allies;  // the tribe that allies the other's, 0: none
         bool lost;
         bool struck;
+        bool stone = false;
     };
     const Case cases[] = {
         {"one of its own tribe", 1, 1, 0, false, false},
@@ -332,6 +334,7 @@ TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
         {"a lost (dormant) one of a third tribe", 2, 3, 0, true, false},
         {"a foe", 1, 2, 0, false, true},
         {"a foe whose tribe has allied the guard's, one way only", 1, 2, 2, false, true},
+        {"a foe turned to stone", 1, 2, 0, false, false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -355,6 +358,7 @@ TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
             ASSERT_NE(cell, nullptr);
             cell->SetExploredMask(cell->ExploredMask() & ~1u);
         }
+        if (c.stone) target->SetPetrified(true);
         guard->SetAttackTarget(target);
         ASSERT_EQ(guard->GetActivity(), ActivityId::None);
         if (c.allies != 0) Ally(c.allies, c.allies == 1 ? 2 : 1);
