@@ -208,33 +208,19 @@ bool MainWindow::RunFrame()
         }
         if (mode != 3 && mode != 5) return StepGameFlow();
         if (RedrawAll) RedrawEverything(*display);
-        // After a jump or a scroll the cursor is chosen anew for what now
-        // lies under the pointer (the game thread waits for this frame).
-        bool cursorChosen = false;
-        auto updateCursor = [this, &cursorChosen] {
-            PanelManager* panels = PanelManager::Get();
-            if (!panels || !panels->PanelAtPoint(pointerX, pointerY)) UpdateCursor();
-            cursorChosen = true;
-        };
         if (jumpPending) {
             jumpPending = 0;
             display->ScrollToHexAtHeight(jumpTarget.col, jumpTarget.row, jumpTarget.level);
-            updateCursor();
         }
         if (scrollPending) {
             scrollPending = 0;
             display->SetViewOrigin(display->viewWorldRect.left + scrollDX, display->viewWorldRect.top + scrollDY);
             scrollDX = scrollDY = 0;
-            updateCursor();
         }
-        // What lies under a still pointer changes too (a foe dies or walks
-        // off), so every other frame chooses again. The panel test here
-        // brings no panel to the front: that would also take the keys from
-        // the panel that has them.
-        if (!cursorChosen) {
-            PanelManager* panels = PanelManager::Get();
-            if (!panels || !panels->PanelUnderPoint(pointerX, pointerY)) UpdateCursor();
-        }
+        // The cursor for what now lies under the pointer, after a jump or a
+        // scroll as after a foe's death under a still pointer (the game
+        // thread waits for this frame).
+        UpdateFrameCursor();
         display->ComputeVisibleHexes();
         display->Update();
         display->RenderFrame();

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kSectorReach = 3;        // 7 x 7 sectors around the point's sector
 constexpr int kItemSearchRings = 9;
 
 bool IsStructure(const ObjectType& type) { return IsStructureCategory(type.Category); }
@@ -138,8 +137,8 @@ BaseObject* MainWindow::PickObject(int32_t x, int32_t y, bool actionableOnly, bo
     const HexPos p = ScreenToHex(x, y);
 
     Candidate precise, box, near;
-    for (int dx = -kSectorReach; dx <= kSectorReach; ++dx) {
-        for (int dy = -kSectorReach; dy <= kSectorReach; ++dy) {
+    for (int dx = -kPickSectorReach; dx <= kPickSectorReach; ++dx) {
+        for (int dy = -kPickSectorReach; dy <= kPickSectorReach; ++dy) {
             BaseObject* o = map->NextObjectInSector(nullptr, p.col, p.row, dx, dy);
             while (o) {
                 BaseObject* next = nullptr;

@@ -66,7 +66,7 @@ bool MainWindow::IsDragRelease(int32_t x, int32_t y) const
 
 void MainWindow::UpdateCursor()
 {
-    ChooseCursor(ScreenToHex(pointerX, pointerY), PickObject(-1, -1, true, false));
+    ChooseCursorFor(GatherCursorInputs());
 }
 
 void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)

@@ -103,13 +103,18 @@ void StaticObject::ChooseNextTask()
     int32_t enemy = 0;
     const bool special = IsSpecialStructureType(Type);
 
-    // A held target counts only while it is still a foe this object may
-    // strike: not friendly (an alliance made since makes it so), not lost,
-    // and seen where sight matters.
-    auto holdsFoe = [&] {
-        return AttackTarget && !IsFriendly(AttackTarget) && !AttackTarget->IsLost(false) &&
-               (!special || IsFootprintExploredByOwner(AttackTarget));
+    // Whether an object is there to be fought at all, as a held target and
+    // as a candidate alike: someone's, not lost, not turned to stone, not
+    // dead or wrecked, and seen where sight matters (a human player's
+    // special structures strike only what their tribe has seen).
+    auto standsToFight = [&](BaseObject& c) {
+        if (c.GetOwner() < 0 || c.IsLost(false) || c.IsPetrified()) return false;
+        if (human && special && !IsFootprintExploredByOwner(&c)) return false;
+        return c.GetDamage() < int32_t(c.GetStrength(false)) * 10;
     };
+    // A held target counts only while it is still a foe: one that stands to
+    // be fought and is not friendly (an alliance made since makes it so).
+    auto holdsFoe = [&] { return AttackTarget && standsToFight(*AttackTarget) && !IsFriendly(AttackTarget); };
 
     // The current target sets the score a new one must beat.
     if (holdsFoe()) {
@@ -150,14 +155,11 @@ void StaticObject::ChooseNextTask()
         if (!c || c == this || Owner < 0) return;
         if (!isAnswer && HexDistance(c->HexPosition.col, c->HexPosition.row, HexPosition.col, HexPosition.row) > within)
             return;
-        if (c->GetOwner() < 0) return;
         const int32_t away = c->DistanceToCell3D(HexPosition.col, HexPosition.row, HexPosition.level);
         if (!isAnswer && away > reach) return;
         // The tests up to the friend test only leave the object out, so the
         // dear one, whether to avoid it, comes last.
-        if (c->IsLost(false) || c->IsPetrified()) return;
-        if (human && special && !IsFootprintExploredByOwner(c)) return;
-        if (c->GetDamage() >= int32_t(c->GetStrength(false)) * 10) return;
+        if (!standsToFight(*c)) return;
         const uint8_t theirClass = c->GetMovementClass();
         if (moveClass == 14 &&
             (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == ItemKind::SpearAndShield) || !StandsInDeepSea(*c)))

@@ -1115,7 +1115,9 @@ TEST_F(GameFlowTest, NextMissionAfterAChosenScenarioGoesOnInItsCampaignOrBackToT
         controller.EndGame();
         ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
         EXPECT_EQ(controller.mission, c.mission);
-        if (c.tribe > 0) EXPECT_EQ(controller.campaignTribe, c.tribe);
+        if (c.tribe > 0) {
+            EXPECT_EQ(controller.campaignTribe, c.tribe);
+        }
 
         NextMission(controller);
         EXPECT_EQ(GetGamestate(), nullptr);

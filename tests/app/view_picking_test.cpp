@@ -10,6 +10,7 @@
 #include "support/queued_commands.h"
 #include "support/world_host.h"
 #include "ui/mouse_cursor.h"
+#include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/object_list.h"
 #include "map/hex_item_id.h"
@@ -17,6 +18,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "platform/input.h"
 #include "platform/temp_dir.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
@@ -269,7 +271,9 @@ protected:
         bool IsSelected() override { return selected; }
         bool CanBeSelected(bool, bool) override { return true; }
         int32_t ComputeDamage(BaseObject*, int32_t mode) override { return mode == 1 ? 10 : 0; }
-        bool selected = false;
+        // Its tribe's alliances, as one answer for every other object.
+        bool IsFriendly(BaseObject*) override { return allied; }
+        bool selected = false, allied = false;
     };
     static constexpr int kLocal = 1, kRival = 2, kGuardJob = 14, kClub = 8;
     static constexpr int kGuardType = kWalkerA, kFoeType = kWalkerB;
@@ -509,6 +513,169 @@ TEST_F(FoeBesideGuardTest, EachFrameChoosesThePointerForWhatNowLiesUnderIt)
     auto [died, diedMoved] = frameThenMove();
     EXPECT_NE(died, CursorShape::Attack) << "the foe died";
     EXPECT_EQ(died, diedMoved);
+}
+
+
+// A frame keeps the cursor it chose while nothing the choice reads has
+// changed, and chooses again when anything has: after each change below,
+// one frame with the pointer held still shows what a move to the same point
+// shows. Each change turns the attack pointer off or back on.
+TEST_F(FoeBesideGuardTest, AFrameShowsWhatAMoveToTheSamePointShowsAfterEachChange)
+{
+    FakeShell shell;
+    shell.worldExists = true;
+    shell.mode = 3;
+    Person& guard = Guard(276, 116, 200000);
+    Person& foe = Stand(kFoeType, kRival, 340, 116, 200000);
+    constexpr int32_t x = 341, y = 110;
+    ASSERT_EQ(CursorAt(x, y), CursorShape::Attack);
+    auto scrollBy = [&](int32_t dx) {
+        window.scrollPending = 1;
+        window.scrollDX = dx;
+        window.scrollDY = 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool attack;
+    } const cases[] = {
+        {"nothing changed", [] {}, true},
+        {"the plain pointer set from elsewhere, as a reload of the art does", [&] {
+             cursor.SetShape(CursorShape::Normal);
+         }, true},
+        {"the foe walked off", [&] { MoveTo(foe, 400, 116); }, false},
+        {"the foe walked back", [&] { MoveTo(foe, 340, 116); }, true},
+        {"the foe died", [&] { foe.ObjectFlags |= kObjDeleted; }, false},
+        {"the foe stands again", [&] { foe.ObjectFlags &= ~uint32_t(kObjDeleted); }, true},
+        {"the foe joined the guard's tribe", [&] { foe.owner = foe.lastOwner = kLocal; }, false},
+        {"the foe left it again", [&] { foe.owner = foe.lastOwner = kRival; }, true},
+        {"Shift held", [] { platform::SetKeyDown(platform::VK_SHIFT, true); }, false},
+        {"Shift let go", [] { platform::SetKeyDown(platform::VK_SHIFT, false); }, true},
+        {"the guard let go of", [&] {
+             window.SelectObject(nullptr);
+             window.selectedCount = 0;
+         }, false},
+        {"the guard selected again", [&] {
+             window.SelectObject(&guard);
+             window.selectedCount = 1;
+         }, true},
+        {"the guard's tribe made an alliance with the foe's, and the world ran a tick", [&] {
+             guard.allied = true;
+             ++gs->tick;
+         }, false},
+        {"the alliance ended, and the world ran a tick", [&] {
+             guard.allied = false;
+             ++gs->tick;
+         }, true},
+        {"a scroll step moved the view off the foe", [&] { scrollBy(21 * 40); }, false},
+        {"a scroll step moved it back", [&] { scrollBy(-21 * 40); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_TRUE(window.RunFrame());
+        const int32_t shown = cursor.shape();
+        EXPECT_EQ(shown == CursorShape::Attack, c.attack) << "shown " << shown;
+        EXPECT_EQ(shown, CursorAt(x, y)) << "a move to the same point";
+    }
+}
+
+// Two panels overlap, the front one has the keys, and the pointer stands on
+// the one behind. No frame brings that one to the front nor hands it the
+// keys, after a jump and a scroll step as on a frame with nothing to do,
+// and none chooses a cursor under a panel.
+TEST_F(FoeBesideGuardTest, AFrameLeavesThePanelsAsTheyAre)
+{
+    FakeShell shell;
+    shell.worldExists = true;
+    shell.mode = 3;
+    Guard(276, 116, 200000);
+    Stand(kFoeType, kRival, 340, 116, 200000);
+    const UiRect frontAt{300, 80, 420, 140}, backAt{330, 100, 460, 180};
+    UiPanel* front = panels.OpenPanel(PANEL_PLAIN, &frontAt);
+    UiPanel* back = panels.OpenPanel(PANEL_PLAIN, &backAt);
+    ASSERT_TRUE(front && back);
+    panels.BringToFront(front);
+    panels.SetCapturedPanel(front);
+    ASSERT_EQ(panels.GetFrontPanel(), front);
+    ASSERT_EQ(panels.PanelUnderPoint(440, 170), back);
+    window.pointerX = 440;
+    window.pointerY = 170;
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } frames[] = {
+        {"a frame with nothing to do", [] {}},
+        {"a jump", [&] {
+             window.jumpTarget = ViewHex{20, 20, 0};
+             window.jumpPending = 1;
+         }},
+        {"a scroll step", [&] {
+             window.scrollPending = 1;
+             window.scrollDX = 21;
+             window.scrollDY = 12;
+         }},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        cursor.SetShape(CursorShape::DragSelect);
+        f.before();
+        ASSERT_TRUE(window.RunFrame());
+        EXPECT_EQ(panels.GetFrontPanel(), front);
+        EXPECT_EQ(panels.GetCapturedPanel(), front) << "the keys stay with the front panel";
+        EXPECT_EQ(cursor.shape(), CursorShape::DragSelect) << "no cursor is chosen under a panel";
+    }
+    panels.CloseAllExcept(-1000);
+}
+
+// A panel opens over a foe under the still pointer and closes again. The
+// frame after it closes chooses the pointer afresh for what then lies
+// there: the attack while the foe stands, none once it has walked off or
+// died, or its tribe has become a friend, while the panel was open.
+TEST_F(FoeBesideGuardTest, AFrameAfterAPanelClosesUnderTheStillPointerChoosesAgain)
+{
+    FakeShell shell;
+    shell.worldExists = true;
+    shell.mode = 3;
+    Person& guard = Guard(276, 116, 200000);
+    Person& foe = Stand(kFoeType, kRival, 340, 116, 200000);
+    constexpr int32_t x = 341, y = 110;
+    const UiRect over{300, 80, 420, 140};
+    const struct {
+        const char* what;
+        std::function<void()> whileOpen, after;
+        bool attack;
+        bool pointerOntoPanel = true;  // else the panel opens under the pointer, which shows what it showed
+    } cases[] = {
+        {"the foe stands", [] {}, [] {}, true},
+        {"the foe walked off", [&] { MoveTo(foe, 400, 116); }, [&] { MoveTo(foe, 340, 116); }, false},
+        {"the foe died", [&] { foe.ObjectFlags |= kObjDeleted; }, [&] { foe.ObjectFlags &= ~uint32_t(kObjDeleted); },
+         false},
+        {"the tribes allied", [&] { guard.allied = true; }, [&] { guard.allied = false; }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.OnMouseMove(x, y, 0);
+        ASSERT_TRUE(window.RunFrame());
+        ASSERT_EQ(cursor.shape(), CursorShape::Attack);
+        UiPanel* panel = panels.OpenPanel(PANEL_PLAIN, &over);
+        ASSERT_NE(panel, nullptr);
+        // The pointer on the panel shows the plain pointer.
+        const int32_t onPanel = c.pointerOntoPanel ? CursorShape::Normal : CursorShape::Attack;
+        if (c.pointerOntoPanel) EXPECT_EQ(CursorAt(x, y), onPanel);
+        c.whileOpen();
+        ASSERT_TRUE(window.RunFrame());
+        EXPECT_EQ(cursor.shape(), onPanel) << "the panel has the pointer";
+        panels.DestroyPanel(panel);
+        ASSERT_TRUE(window.RunFrame());
+        const int32_t shown = cursor.shape();
+        EXPECT_EQ(shown == CursorShape::Attack, c.attack) << "shown " << shown;
+        // The first move off a panel shows the plain pointer; the choice
+        // itself is what the frame must have made.
+        window.ChooseCursor(window.ScreenToHex(x, y), window.PickObject(x, y, true, false));
+        EXPECT_EQ(shown, cursor.shape()) << "the full choice at the point";
+        c.after();
+    }
 }
 
 } // namespace

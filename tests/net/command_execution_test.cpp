@@ -15,6 +15,7 @@
 #include "net/net_session.h"
 #include "objects/object_type_id.h"
 #include "support/fake_links.h"
+#include "support/played_command.h"
 #include "support/world_host.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -114,10 +115,7 @@ protected:
     template <class M>
     CommandOutcome Run(const M& m)
     {
-        auto bytes = BuildGameMessage(m);
-        GameMessageHeader h;
-        EXPECT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), h));
-        return ExecuteGameCommand(bytes.data(), h);
+        return ExecuteAsPlayed(m);
     }
 };
 
@@ -536,10 +534,7 @@ TEST_F(CommandExecutionTest, SignpostPlacementSetsTheSiteLevelAndMarksTheFootpri
         s.column = c;
         s.row = r;
         s.placed = placed;
-        auto bytes = BuildGameMessage(s);
-        GameMessageHeader h;
-        EXPECT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), h));
-        EXPECT_EQ(ExecuteGameCommand(bytes.data(), h), CommandOutcome::Done);
+        EXPECT_EQ(ExecuteAsPlayed(s), CommandOutcome::Done);
     };
     struct Case {
         const char* what;

@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "net/command_execution.h"
 #include "net/game_messages.h"
+#include "support/played_command.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
@@ -109,10 +110,7 @@ protected:
         command.subCommand = kPlayerAllianceOn;
         command.value1 = tribe;
         command.value2 = other;
-        const std::vector<uint8_t> bytes = BuildGameMessage(command);
-        GameMessageHeader header;
-        ASSERT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), header));
-        ASSERT_EQ(ExecuteGameCommand(bytes.data(), header), CommandOutcome::Done);
+        ASSERT_EQ(ExecuteAsPlayed(command), CommandOutcome::Done);
     }
 
     std::vector<AnimateObject*> units;
@@ -315,8 +313,9 @@ TEST_F(BattleTest, AnArcherGuardSentPastFoesWalksOnToItsPostBeforeItShoots)
 
 // An idle guard with a club holds a target beside it that is no foe (any
 // more): one of its own tribe, one whose tribe its own has since allied by
-// the alliance command (either side's guard), one that is lost. It lets go
-// of it and strikes nothing; a guard holding a foe strikes it.
+// the alliance command (either side's guard), one that is lost, one turned
+// to stone. It lets go of it and strikes nothing; a guard holding a foe
+// strikes it.
 TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
 {
     struct Case {
@@ -326,6 +325,7 @@ TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
         int allies;  // the tribe that allies the other's, 0: none
         bool lost;
         bool struck;
+        bool stone = false;
     };
     const Case cases[] = {
         {"one of its own tribe", 1, 1, 0, false, false},
@@ -334,6 +334,7 @@ TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
         {"a lost (dormant) one of a third tribe", 2, 3, 0, true, false},
         {"a foe", 1, 2, 0, false, true},
         {"a foe whose tribe has allied the guard's, one way only", 1, 2, 2, false, true},
+        {"a foe turned to stone", 1, 2, 0, false, false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -357,6 +358,7 @@ TEST_F(BattleTest, AnIdleGuardLetsGoOfAHeldTargetThatIsNoFoe)
             ASSERT_NE(cell, nullptr);
             cell->SetExploredMask(cell->ExploredMask() & ~1u);
         }
+        if (c.stone) target->SetPetrified(true);
         guard->SetAttackTarget(target);
         ASSERT_EQ(guard->GetActivity(), ActivityId::None);
         if (c.allies != 0) Ally(c.allies, c.allies == 1 ? 2 : 1);

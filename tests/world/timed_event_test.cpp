@@ -8,6 +8,7 @@
 #include "map/terrain_type_table.h"
 #include "net/command_execution.h"
 #include "net/game_messages.h"
+#include "support/played_command.h"
 #include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/object_factory.h"
@@ -689,10 +690,7 @@ protected:
         cmd.columnB = colB;
         cmd.rowB = rowB;
         cmd.value = caster;
-        const std::vector<uint8_t> bytes = BuildGameMessage(cmd);
-        GameMessageHeader h;
-        EXPECT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), h));
-        return ExecuteGameCommand(bytes.data(), h);
+        return ExecuteAsPlayed(cmd);
     }
     Tribe* tribe = nullptr;
     std::vector<int32_t> sounds;
