@@ -864,3 +864,41 @@ TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
     }
     FreeTextTable();
 }
+
+// The rivals grow more dangerous as the campaign goes on, as its scenarios
+// set them: the first two missions teach, with rivals that never set out to
+// raid and strike the camp by no ritual; after them no mission's rival raids
+// less readily or knows fewer rituals than the mission's before, and the last
+// mission's know every ritual of their religion. A mission given another's
+// rival breaks the climb.
+TEST_F(SampleCampaign, TheRivalsGrowMoreDangerousMissionByMission)
+{
+    for (const TribeCase& t : kTribes) {
+        int32_t aggressivenessBefore = 0, ritualsBefore = 0;
+        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            const std::vector<Rival> rivals = Rivals(*GetGamestate());
+            ASSERT_FALSE(rivals.empty());
+            int32_t aggressiveness = rivals[0].aggressiveness, rituals = RitualsKnown(*rivals[0].tribe);
+            bool harms = false;
+            for (const Rival& r : rivals) {
+                EXPECT_EQ(r.aggressiveness, aggressiveness) << "the rivals of one mission raid alike";
+                EXPECT_EQ(RitualsKnown(*r.tribe), rituals) << "the rivals of one mission know alike";
+                for (const HarmWord& h : kHarmWords) harms = harms || r.tribe->CanCastRitual(ToUnderlying(h.ritual), true);
+            }
+            if (mission <= 2) {
+                EXPECT_EQ(aggressiveness, 0);
+                EXPECT_FALSE(harms) << "a first mission's rival strikes the camp by ritual";
+            }
+            EXPECT_GE(aggressiveness, aggressivenessBefore);
+            EXPECT_GE(rituals, ritualsBefore);
+            if (mission == kCampaignMissions) EXPECT_EQ(rituals, kReligionRitualCount);
+            aggressivenessBefore = aggressiveness;
+            ritualsBefore = rituals;
+        }
+    }
+}
