@@ -692,7 +692,9 @@ TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
             for (size_t i = 1; i < rivals.size(); ++i) {
                 const std::string strongly = std::string(PeopleOfRace(rivals[i].tribe->GetRace())) + "' as strongly";
                 EXPECT_EQ(rituals.find(Lower(strongly)) != std::string::npos, RitualsKnown(*rivals[i].tribe) > 0) << text;
-                if (RitualsKnown(*rivals[i].tribe) > 0) EXPECT_EQ(RitualsKnown(*rivals[i].tribe), RitualsKnown(first));
+                if (RitualsKnown(*rivals[i].tribe) > 0) {
+                    EXPECT_EQ(RitualsKnown(*rivals[i].tribe), RitualsKnown(first));
+                }
             }
         }
     }
@@ -831,8 +833,8 @@ TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
                 continue;
             }
             const std::string lacks = Lacks(CostBeyondStanding(gs, *types, rule), player);
-            if (lacks.empty()) EXPECT_NE(text.find("Your store pays for them"), std::string::npos) << text;
-            else EXPECT_NE(text.find("Your store lacks " + lacks + ":"), std::string::npos) << lacks << ": " << text;
+            const std::string store = lacks.empty() ? "Your store pays for them" : "Your store lacks " + lacks + ":";
+            EXPECT_NE(text.find(store), std::string::npos) << store << ": " << text;
             EXPECT_EQ(text.find("click the grey quarry") != std::string::npos, lacks.find("stone") != std::string::npos)
                 << text;
 
@@ -896,7 +898,9 @@ TEST_F(SampleCampaign, TheRivalsGrowMoreDangerousMissionByMission)
             }
             EXPECT_GE(aggressiveness, aggressivenessBefore);
             EXPECT_GE(rituals, ritualsBefore);
-            if (mission == kCampaignMissions) EXPECT_EQ(rituals, kReligionRitualCount);
+            if (mission == kCampaignMissions) {
+                EXPECT_EQ(rituals, kReligionRitualCount);
+            }
             aggressivenessBefore = aggressiveness;
             ritualsBefore = rituals;
         }
