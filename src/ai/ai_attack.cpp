@@ -71,7 +71,7 @@ void AiPlayer::PlanAttack()
     }
     if (targetSeen == 0) targetSeen = 3;
     if (mode == kAiExpansion) {
-        if (targetSeen == 2 && aggressiveness > 35) {
+        if (targetSeen == 2 && aggressiveness > kRaidWhileExpandingAbove) {
             const int32_t v = militaryStrength / 4 + 2 * civilianCount;
             if (LocalRandom(0, 100) > 155 - v) {
                 if (LocalRandom(0, 25) + aggressiveness > 85) LaunchRaid();

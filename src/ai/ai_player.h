@@ -50,6 +50,11 @@ constexpr int32_t kMaxLoadedThreatObjects = 1 << 24;
 // and subtract weights of a few hundred per structure to them, which stays
 // far inside 32 bits from here.
 constexpr int32_t kMaxBasePriority = 1 << 20;
+// A computer player more aggressive than this launches raids while its camp
+// still expands, once it has seen its target; one less aggressive raids only
+// once grown (preparing or launching an attack), and one of aggressiveness 0
+// never sets out to raid.
+constexpr int32_t kRaidWhileExpandingAbove = 35;
 
 class AiPlayer {
 public:

@@ -4,13 +4,19 @@
 // rival camps the mission names, with wood and stone in reach (the camp's
 // quarry clear of trees) and no beast near any camp; the first missions'
 // store pays for less than their goal, and no mission's store pays for more
-// than the buildings its goal asks beyond the camp's own.
+// than the buildings its goal asks beyond the camp's own. Each briefing's
+// words follow what the scenario holds: what the store lacks, the rivals'
+// raids and rituals as their computer players and tribes are set, and the
+// beasts round the camp.
 #include "sample_campaign.h"
 #include "sample_objectives.h"
 #include "sample_scenarios.h"
+#include "sample_texts.h"
 
+#include "ai/ai_player.h"
 #include "core/game_random.h"
 #include "core/log.h"
+#include "core/text_table.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/ground_type.h"
@@ -21,8 +27,10 @@
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "platform/ini_file.h"
 #include "platform/temp_dir.h"
 #include "world/gamestate.h"
@@ -35,6 +43,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,14 +72,13 @@ const MissionCase kMissions[] = {
     {2, false, 0, 0, 2, 2, 1, true, {"a second armory", "a second totem pole"}},
     {3, false, 3, 2, 2, 0, 1, false, {"three {home}s", "two carvers", "two armories"}},
     {4, false, 3, 3, 2, 2, 1, false, {"three {home}s", "three carvers", "two armories", "two totem poles"}},
-    {5, true, 0, 0, 0, 0, 1, false, {"Drive the {rival}", "no member of their tribe is left alive"}},
+    {5, true, 0, 0, 0, 0, 1, false, {"Drive the {rival}", "no member of their tribe may be left alive"}},
     {6, false, 4, 3, 3, 2, 1, false, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
     {7, false, 4, 4, 3, 3, 1, false, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
     {8, false, 5, 4, 4, 3, 1, false, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
     {9, false, 5, 5, 4, 4, 1, false,
-     {"five {home}s", "five carvers", "four armories", "four totem poles", "{rival} raid", "from the first minutes",
-      "guard job"}},
-    {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
+     {"five {home}s", "five carvers", "four armories", "four totem poles", "{rival} raid"}},
+    {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe may be left alive"}},
 };
 
 struct TribeCase {
@@ -535,4 +544,365 @@ TEST_F(SampleCampaign, EverySampleFileIsTheSameWrittenAloneOrAfterTheOthers)
     for (const std::string& name : MultiplayerScenarioNames()) EXPECT_EQ(firstDifference(alone / name, all / name), std::string::npos) << name;
     ASSERT_TRUE(WriteSampleScenarios(alone));
     for (const std::string& name : SampleScenarioNames()) EXPECT_EQ(firstDifference(alone / name, all / name), std::string::npos) << name;
+}
+
+namespace {
+
+// A briefing as the game reads it from objectives.ini.
+std::string BriefingOf(const std::filesystem::path& objectives, const TribeCase& t, int32_t mission)
+{
+    return platform::IniGetString(objectives, t.section, "Text" + std::to_string(mission), "", 5000);
+}
+
+// The sentence of `text` that holds `words` (from the end of the sentence
+// before it to its own full stop or colon), empty when none does.
+std::string SentenceWith(const std::string& text, const std::string& words)
+{
+    const size_t at = text.find(words);
+    if (at == std::string::npos) return {};
+    const size_t begin = text.find_last_of(".\n", at);
+    const size_t end = text.find_first_of(".:", at);
+    return text.substr(begin == std::string::npos ? 0 : begin + 1, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// Whether `text` names the compass direction `name` as a whole: "north" is
+// not named by "north-east", nor "west" by "south-west".
+bool NamesDirection(const std::string& text, const std::string& name)
+{
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const bool before = at > 0 && (std::isalpha(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '-');
+        const size_t after = at + name.size();
+        const bool next = after < text.size() && (std::isalpha(static_cast<unsigned char>(text[after])) || text[after] == '-');
+        if (!before && !next) return true;
+    }
+    return false;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The rival camps of the loaded mission: every tribe a computer player plays.
+struct Rival {
+    int32_t slot;
+    int32_t aggressiveness;
+    const Tribe* tribe;
+};
+
+std::vector<Rival> Rivals(const Gamestate& gs)
+{
+    std::vector<Rival> rivals;
+    for (int32_t slot = 2; slot < kPlayerSlots; ++slot) {
+        const Tribe* tribe = gs.GetTribe(slot);
+        if (!tribe || !tribe->IsActive() || !gs.aiPlayers[slot]) continue;
+        int32_t intelligence = 0, militarism = 0, aggressiveness = 0, creativity = 0;
+        gs.aiPlayers[slot]->GetPersonality(intelligence, militarism, aggressiveness, creativity);
+        rivals.push_back({slot, aggressiveness, tribe});
+    }
+    return rivals;
+}
+
+// The rituals a computer player casts at a foe's people or buildings (the
+// others strengthen its own people or shape the land), and a word the
+// briefing names each by.
+struct HarmWord {
+    RitualId ritual;
+    const char* word;
+};
+const HarmWord kHarmWords[] = {
+    {RitualId::Petrify, " stone"},        {RitualId::Earthquake, "earthquake"}, {RitualId::Volcano, "volcano"},
+    {RitualId::Inferno, " fire"},         {RitualId::TarPit, " tar"},          {RitualId::RaiseDead, " dead"},
+    {RitualId::Plague, "plague"},         {RitualId::LightningBolt, "lightning"}, {RitualId::Meteor, "burning rocks"},
+    {RitualId::Geyser, "geyser"},         {RitualId::Tornado, "tornado"},
+};
+
+// How many rituals of its religion's run a tribe knows.
+int32_t RitualsKnown(const Tribe& tribe)
+{
+    int32_t known = 0;
+    for (int32_t r = ToUnderlying(RitualId::Stoneskin); r <= ToUnderlying(RitualId::Tornado); ++r)
+        known += tribe.CanCastRitual(r, true) ? 1 : 0;
+    return known;
+}
+
+// Whether a ritual is one of a religion's own run.
+bool OfReligion(int32_t ritual, int32_t religion)
+{
+    return religion >= 0 && ritual >= FirstReligionRitual(religion) &&
+           ritual < FirstReligionRitual(religion) + kReligionRitualCount;
+}
+
+const char* PeopleOfRace(int32_t race)
+{
+    return race == 1 ? "Neanderthals" : race == 2 ? "Cromagnons" : "Saurians";
+}
+
+}  // namespace
+
+// Each briefing warns of what its rivals are set to do, as the mission's
+// scenario sets them: raids only where their computer players set out to
+// raid at all (aggressiveness above 0), from the first minutes exactly where
+// they raid while their camp still grows; the rituals their shamans can
+// strike the player's camp with, each named, and none they do not know.
+TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
+{
+    const std::filesystem::path objectives = dir.Path() / "objectives.ini";
+    for (const TribeCase& t : kTribes) {
+        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            const std::string text = BriefingOf(objectives, t, mission);
+            const std::vector<Rival> rivals = Rivals(*GetGamestate());
+            ASSERT_FALSE(rivals.empty());
+
+            bool raids = false, early = false;
+            for (const Rival& r : rivals) {
+                raids = raids || r.aggressiveness > 0;
+                early = early || r.aggressiveness > kRaidWhileExpandingAbove;
+            }
+            const std::string raidWords = std::string(PeopleOfRace(rivals[0].tribe->GetRace())) +
+                                          (rivals.size() > 1 ? std::string(" and the ") + PeopleOfRace(rivals[1].tribe->GetRace()) : "") +
+                                          " raid";
+            EXPECT_EQ(text.find(raidWords) != std::string::npos, raids)
+                << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+            EXPECT_EQ(Lower(text).find("raid") != std::string::npos, raids) << text;
+            EXPECT_EQ(text.find("first minutes") != std::string::npos, early)
+                << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+
+            // The first rival's rituals are named one by one.
+            const std::string rituals = Lower(SentenceWith(text, "their shamans"));
+            const Tribe& first = *rivals[0].tribe;
+            bool anyHarm = false;
+            for (const HarmWord& h : kHarmWords) {
+                if (!OfReligion(ToUnderlying(h.ritual), first.GetReligion())) continue;
+                const bool known = first.CanCastRitual(ToUnderlying(h.ritual), true);
+                anyHarm = anyHarm || known;
+                EXPECT_EQ(rituals.find(h.word) != std::string::npos, known)
+                    << "ritual " << ToUnderlying(h.ritual) << (known ? " known" : " not known") << " by the "
+                    << PeopleOfRace(first.GetRace()) << " (" << RitualsKnown(first) << " of their rituals): " << text;
+            }
+            EXPECT_EQ(!rituals.empty(), anyHarm) << text;
+            // A second rival's, said to be as strong, are as many of its own
+            // religion's.
+            for (size_t i = 1; i < rivals.size(); ++i) {
+                const std::string strongly = std::string(PeopleOfRace(rivals[i].tribe->GetRace())) + "' as strongly";
+                EXPECT_EQ(rituals.find(Lower(strongly)) != std::string::npos, RitualsKnown(*rivals[i].tribe) > 0) << text;
+                if (RitualsKnown(*rivals[i].tribe) > 0) {
+                    EXPECT_EQ(RitualsKnown(*rivals[i].tribe), RitualsKnown(first));
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// How far from its campfire the beasts a briefing names roam: the nearest
+// stand beyond 36 hexes, on the ground a camp's people cross on their first
+// errands (the trees, the quarries, a look round) and on the way to a rival.
+constexpr int32_t kBeastsNamedWithin = 60;
+
+const char* const kCompass[8] = {"north", "north-east", "east", "south-east", "south", "south-west", "west", "north-west"};
+
+// The compass direction, of eight, from one hex to another, as the map is
+// drawn (north up).
+const char* DirectionOf(const HexPos& from, const HexPos& to)
+{
+    const WorldPos a = HexToWorld(from), b = HexToWorld(to);
+    const double angle = std::atan2(double(b.x) - a.x, double(a.y) - b.y) * 180.0 / 3.14159265358979;
+    return kCompass[int(std::floor((angle + 360.0 + 22.5) / 45.0)) % 8];
+}
+
+const char* BeastWord(int32_t type)
+{
+    return type == ObjectTypeId::Raptor ? "raptor" : type == ObjectTypeId::TRex ? "tyrannosaur" : "pterodactyl";
+}
+
+}  // namespace
+
+// Each briefing names the beasts that roam nearest the player's camp, and
+// where: every kind that stands within the reach of the camp's first
+// errands and every direction one stands in, and no direction where none
+// does.
+TEST_F(SampleCampaign, EveryBriefingNamesTheBeastsNearItsCampAndWhereTheyRoam)
+{
+    const std::filesystem::path objectives = dir.Path() / "objectives.ini";
+    for (const TribeCase& t : kTribes) {
+        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            const std::vector<HexPos> fires = Campfires();
+            ASSERT_GE(fires[0].col, 0);
+            std::set<std::string> kinds, directions;
+            for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o)) {
+                if (!Live(o) || o->GetOwner() != 0 || o->Type < ToUnderlying(ObjectTypeId::Raptor) ||
+                    o->Type > ToUnderlying(ObjectTypeId::TRex))
+                    continue;
+                if (HexDistance(fires[0].col, fires[0].row, o->HexPosition.col, o->HexPosition.row) > kBeastsNamedWithin)
+                    continue;
+                kinds.insert(BeastWord(o->Type));
+                directions.insert(DirectionOf(fires[0], o->HexPosition));
+            }
+            ASSERT_FALSE(kinds.empty()) << "no beast within " << kBeastsNamedWithin << " hexes of the camp";
+            std::string expected;
+            for (const std::string& k : kinds) expected += k + "s ";
+            expected += "to the";
+            for (const std::string& d : directions) expected += " " + d;
+            const std::string text = BriefingOf(objectives, t, mission);
+            const std::string beasts = Lower(SentenceWith(text, " roam"));
+            ASSERT_FALSE(beasts.empty()) << "no beasts named; near the camp: " << expected;
+            for (const std::string& k : kinds) EXPECT_NE(beasts.find(k), std::string::npos) << k << "; near: " << expected;
+            for (const char* d : kCompass)
+                EXPECT_EQ(NamesDirection(beasts, d), directions.count(d) == 1)
+                    << d << " in \"" << beasts << "\"; near the camp: " << expected;
+        }
+    }
+}
+
+namespace {
+
+// The wood and stone the goal's buildings cost beyond those standing in the
+// loaded mission.
+struct GoalMaterials {
+    int32_t wood = 0, stone = 0;
+};
+
+// Totem poles rise by a ritual, for mana alone.
+GoalMaterials CostBeyondStanding(const Gamestate& gs, const ObjectTypeTable& types, const VictoryRule& rule)
+{
+    GoalMaterials cost;
+    const int32_t totem = ReligionTotemPoleType(gs.GetTribe(1)->GetReligion());
+    for (int i = 0; i < kVictoryRequirements; ++i) {
+        if (rule.counts[i] == 0 || rule.types[i] == totem) continue;
+        const int32_t more = std::max(rule.counts[i] - PlayersStanding(gs, rule.types[i]), 0);
+        cost.wood += more * types.Type(rule.types[i]).WoodNeeded;
+        cost.stone += more * types.Type(rule.types[i]).StoneNeeded;
+    }
+    return cost;
+}
+
+// "wood", "stone", "wood and stone", or empty when the store pays.
+std::string Lacks(const GoalMaterials& cost, const Tribe& player)
+{
+    const bool wood = player.GetWood() < cost.wood, stone = player.GetStone() < cost.stone;
+    return wood && stone ? "wood and stone" : wood ? "wood" : stone ? "stone" : "";
+}
+
+}  // namespace
+
+// What a player needs in order to act is in each briefing, as the mission's
+// scenario has it: what the store at the start lacks for the buildings asked
+// (and the way to a quarry only where stone is short), that totem poles rise
+// by the ritual named as the ritual page names it, wherever they are asked,
+// and how warriors are armed in every mission won by fighting. The first
+// mission's help says of its store what its briefing says.
+TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
+{
+    // The ritual page names the rituals from the text table.
+    std::string texts = "[Text]\r\n";
+    for (const SampleText& text : SampleTexts()) texts += std::to_string(text.id) + "=" + text.text + "\r\n";
+    std::ofstream(dir.Path() / "text.ini", std::ios::binary) << texts;
+    ASSERT_TRUE(LoadTextTableFrom(dir.Path() / "text.ini"));
+    const std::string totemRitual = GetRitualText(ToUnderlying(RitualId::RaiseTotemPole));
+    ASSERT_FALSE(totemRitual.empty());
+    std::ofstream(dir.Path() / "missionhelp.ini", std::ios::binary) << MissionHelpIni();
+
+    const std::filesystem::path objectives = dir.Path() / "objectives.ini";
+    for (const TribeCase& t : kTribes) {
+        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            const Gamestate& gs = *GetGamestate();
+            const Tribe& player = *gs.GetTribe(1);
+            const VictoryRule& rule = GetVictoryRule();
+            const std::string text = BriefingOf(objectives, t, mission);
+            if (rule.condition == kVictoryAllDead) {
+                for (const char* words : {"hunt or guard job", "click your armory", "weapon button"})
+                    EXPECT_NE(text.find(words), std::string::npos) << words << ": " << text;
+                continue;
+            }
+            const std::string lacks = Lacks(CostBeyondStanding(gs, *types, rule), player);
+            const std::string store = lacks.empty() ? "Your store pays for them" : "Your store lacks " + lacks + ":";
+            EXPECT_NE(text.find(store), std::string::npos) << store << ": " << text;
+            EXPECT_EQ(text.find("click the grey quarry") != std::string::npos, lacks.find("stone") != std::string::npos)
+                << text;
+
+            bool totems = false;
+            for (int i = 0; i < kVictoryRequirements; ++i)
+                totems = totems || (rule.counts[i] > 0 && rule.types[i] == ReligionTotemPoleType(player.GetReligion()));
+            EXPECT_EQ(text.find(totemRitual) != std::string::npos, totems) << text;
+
+            if (std::string(name) != "cromag01.scn") continue;
+            // The help's word on the store: what lacks, and that the store
+            // pays for either building alone but not for both.
+            std::string help;
+            for (int i = 0; i < 20 && help.empty(); ++i) {
+                const std::string message =
+                    platform::IniGetString(dir.Path() / "missionhelp.ini", "Help", "Text" + std::to_string(i), "", 5000);
+                if (message.find("Your store") != std::string::npos) help = message;
+            }
+            ASSERT_FALSE(lacks.empty());
+            EXPECT_NE(help.find("Your store lacks " + lacks + " for both buildings"), std::string::npos) << help;
+            EXPECT_EQ(help.find("quarry") != std::string::npos, lacks.find("stone") != std::string::npos) << help;
+            bool eachAlone = true;
+            for (int i = 0; i < kVictoryRequirements; ++i) {
+                if (rule.counts[i] == 0 || rule.types[i] == ReligionTotemPoleType(player.GetReligion())) continue;
+                const ObjectType& type = types->Type(rule.types[i]);
+                eachAlone = eachAlone && player.GetWood() >= type.WoodNeeded && player.GetStone() >= type.StoneNeeded;
+            }
+            EXPECT_EQ(help.find("it pays for one, not for two") != std::string::npos, eachAlone) << help;
+        }
+    }
+    FreeTextTable();
+}
+
+// The rivals grow more dangerous as the campaign goes on, as its scenarios
+// set them: the first two missions teach, with rivals that never set out to
+// raid and strike the camp by no ritual; after them no mission's rival raids
+// less readily or knows fewer rituals than the mission's before, and the last
+// mission's know every ritual of their religion. A mission given another's
+// rival breaks the climb.
+TEST_F(SampleCampaign, TheRivalsGrowMoreDangerousMissionByMission)
+{
+    for (const TribeCase& t : kTribes) {
+        int32_t aggressivenessBefore = 0, ritualsBefore = 0;
+        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            const std::vector<Rival> rivals = Rivals(*GetGamestate());
+            ASSERT_FALSE(rivals.empty());
+            int32_t aggressiveness = rivals[0].aggressiveness, rituals = RitualsKnown(*rivals[0].tribe);
+            bool harms = false;
+            for (const Rival& r : rivals) {
+                EXPECT_EQ(r.aggressiveness, aggressiveness) << "the rivals of one mission raid alike";
+                EXPECT_EQ(RitualsKnown(*r.tribe), rituals) << "the rivals of one mission know alike";
+                for (const HarmWord& h : kHarmWords) harms = harms || r.tribe->CanCastRitual(ToUnderlying(h.ritual), true);
+            }
+            if (mission <= 2) {
+                EXPECT_EQ(aggressiveness, 0);
+                EXPECT_FALSE(harms) << "a first mission's rival strikes the camp by ritual";
+            }
+            EXPECT_GE(aggressiveness, aggressivenessBefore);
+            EXPECT_GE(rituals, ritualsBefore);
+            if (mission == kCampaignMissions) {
+                EXPECT_EQ(rituals, kReligionRitualCount);
+            }
+            aggressivenessBefore = aggressiveness;
+            ritualsBefore = rituals;
+        }
+    }
 }

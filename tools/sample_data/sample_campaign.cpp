@@ -2,6 +2,11 @@
 
 #include "sample_world.h"
 
+#include "objects/object_type_id.h"
+#include "objects/object_type_table.h"
+
+#include <algorithm>
+
 namespace {
 
 // The asks grow as the campaign goes on; the fifth mission and the last are
@@ -16,20 +21,43 @@ namespace {
 // game's draws fall (with three and four pairs, rivals took camps left alone
 // from the fifth minute on). The later
 // missions ask more of the player instead, and their rivals raid more
-// readily once grown (the scenarios' aggressiveness).
+// readily once grown.
 constexpr int32_t kRivalPairs = 2;
 
+// The first two missions teach, so their rivals must not take the camp of
+// a player still learning. With the personality their worlds drew and three
+// pairs at the camp, the Saurians' bone gatherers, drawn by the dead the
+// guards left round the camp, and the warriors after them took a Cromagnon
+// camp left alone from its thirteenth minute on, and the camp of a player
+// still waiting for its first buildings in its eighteenth. A calmer rival
+// alone did not hold them off; five pairs at the camp did, into the
+// eighteenth minute or later. A rival that never sets out to raid keeps the
+// Neanderthal camp left alone for the whole half hour (at 10 the Cromagnon
+// raiders took it from the twenty-sixth minute); the Cromagnon camp, which
+// the Saurians' bone gatherers find, still falls from the thirteenth.
+constexpr int32_t kFirstMissionsAggressiveness = 0;
+
+// The computer players of the later missions raid a little more readily
+// every second mission, from a calm start (a rival of 30 + the mission's
+// number raided camps of the sixth and seventh missions left alone before
+// their tenth minute), and two rival tribes each as calmly as one.
+constexpr int32_t LaterAggressiveness(int32_t mission)
+{
+    return 28 + mission / 2;
+}
+constexpr int32_t kTwoRivalsAggressiveness = 33;
+
 constexpr CampaignGoal kGoals[kCampaignMissions] = {
-    {false, 2, 2, 0, 0, 1, kRivalPairs, 10, 10, 1},
-    {false, 0, 0, 2, 2, 1, kRivalPairs, 10, 10, 1},
-    {false, 3, 2, 2, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 2},
-    {false, 3, 3, 2, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 2},
-    {true, 0, 0, 0, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 3},
-    {false, 4, 3, 3, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 3},
-    {false, 4, 4, 3, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4},
-    {false, 5, 4, 4, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4},
-    {false, 5, 5, 4, 4, 1, kRivalPairs, kSampleWood, kSampleStone, 5},
-    {true, 0, 0, 0, 0, 2, kRivalPairs, kSampleWood, kSampleStone, 6},
+    {false, 2, 2, 0, 0, 1, kRivalPairs, 10, 10, 1, kFirstMissionsAggressiveness},
+    {false, 0, 0, 2, 2, 1, kRivalPairs, 10, 10, 1, kFirstMissionsAggressiveness},
+    {false, 3, 2, 2, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 2, LaterAggressiveness(3)},
+    {false, 3, 3, 2, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 2, LaterAggressiveness(4)},
+    {true, 0, 0, 0, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 3, LaterAggressiveness(5)},
+    {false, 4, 3, 3, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 3, LaterAggressiveness(6)},
+    {false, 4, 4, 3, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4, LaterAggressiveness(7)},
+    {false, 5, 4, 4, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4, LaterAggressiveness(8)},
+    {false, 5, 5, 4, 4, 1, kRivalPairs, kSampleWood, kSampleStone, 5, LaterAggressiveness(9)},
+    {true, 0, 0, 0, 0, 2, kRivalPairs, kSampleWood, kSampleStone, 6, kTwoRivalsAggressiveness},
 };
 
 // The chooser's row puts the tribe and number before the name and
@@ -54,4 +82,41 @@ const char* CampaignMissionName(int32_t mission)
     if (mission < 1) mission = 1;
     if (mission > kCampaignMissions) mission = kCampaignMissions;
     return kMissionNames[mission - 1];
+}
+
+namespace {
+
+// The stone the camp's own quarry gives at the least, dug out by the
+// gatherers the player sends there (two a hex or more, and the later
+// missions' camps see eight hexes of it or more from the start: a
+// Saurian's camp sees less of it than the others').
+constexpr int32_t kCampQuarryStone = 16;
+
+}  // namespace
+
+CampaignMaterials CampaignGoalCost(const ObjectTypeTable& types, int32_t race, int32_t mission)
+{
+    const CampaignGoal& goal = CampaignGoalOf(mission);
+    CampaignMaterials cost;
+    if (goal.defeatRivals) return cost;
+    const int32_t asks[][2] = {{RaceHutType(race), goal.homes}, {RaceCarverType(race), goal.carvers},
+                               {RaceArmoryType(race), goal.armories}};
+    for (const auto& [type, count] : asks) {
+        const int32_t more = std::max(count - 1, 0);
+        cost.wood += more * types.Type(type).WoodNeeded;
+        cost.stone += more * types.Type(type).StoneNeeded;
+    }
+    return cost;
+}
+
+// The goal's store, or, where the tribe's buildings that the goal asks
+// beyond the camp's own cost more stone than that and the camp's quarry
+// give (the Neanderthals build in stone), that cost less what the quarry
+// gives. The gatherers find no other quarry by themselves: the others lie
+// beyond what the tribe has seen.
+CampaignMaterials CampaignStartStore(const ObjectTypeTable& types, int32_t race, int32_t mission)
+{
+    const CampaignGoal& goal = CampaignGoalOf(mission);
+    return {goal.startWood,
+            std::max(goal.startStone, CampaignGoalCost(types, race, mission).stone - kCampQuarryStone)};
 }

@@ -1,9 +1,11 @@
-// What each mission of the sample campaign asks, the same for every tribe:
-// the scenario's victory rule is built from it and the briefing's goal says
-// it in words, so that the two cannot drift apart.
+// What each mission of the sample campaign asks, the same for every tribe,
+// and what its rivals are set to do: the scenario is built from it and the
+// briefing says it in words, so that the two cannot drift apart.
 #pragma once
 
 #include <cstdint>
+
+class ObjectTypeTable;
 
 inline constexpr int32_t kCampaignMissions = 10;
 
@@ -25,7 +27,7 @@ struct CampaignGoal {
     // gather before the buildings can be finished; the rivals' stores are
     // those of every sample camp. A later building mission gives more stone
     // to a tribe whose buildings cost more than this and the camp's quarry
-    // pay for (sample_scenarios.cpp).
+    // pay for (CampaignStartStore).
     int32_t startWood;
     int32_t startStone;
     // How many of its religion's six rituals each rival tribe knows (they
@@ -34,6 +36,11 @@ struct CampaignGoal {
     // first missions teach with rivals that cannot reach the player's camp
     // by ritual; the briefing names what the later ones can.
     int32_t rivalRituals;
+    // How readily the rivals set out to raid: their computer players'
+    // aggressiveness (0: never; above kRaidWhileExpandingAbove, in
+    // ai/ai_player.h: while their camp still grows; between: once grown).
+    // The briefing's warning follows it.
+    int32_t rivalAggressiveness;
 };
 
 // The goal of mission 1..kCampaignMissions.
@@ -44,3 +51,19 @@ const CampaignGoal& CampaignGoalOf(int32_t mission);
 // the title stored in the mission's scenario, which a mission started afresh
 // takes as its game title.
 const char* CampaignMissionName(int32_t mission);
+
+// Wood and stone.
+struct CampaignMaterials {
+    int32_t wood = 0;
+    int32_t stone = 0;
+};
+
+// What the buildings that mission 1..kCampaignMissions asks of race 1..3
+// beyond the camp's own (one of each) cost, priced by `types`; totem poles
+// rise by a ritual, for mana alone. Nothing for a mission won by fighting.
+CampaignMaterials CampaignGoalCost(const ObjectTypeTable& types, int32_t race, int32_t mission);
+
+// The wood and stone in the player's store at the start of the mission: the
+// goal's, with more stone where the tribe's buildings cost more than that
+// and the camp's own quarry give.
+CampaignMaterials CampaignStartStore(const ObjectTypeTable& types, int32_t race, int32_t mission);

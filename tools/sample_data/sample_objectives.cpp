@@ -1,71 +1,115 @@
 #include "sample_objectives.h"
 
 #include "sample_campaign.h"
+#include "sample_world.h"
 
+#include "ai/ai_player.h"
+#include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
+#include "world/race_id.h"
+
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Tribe {
+// The campaign's tribe of one section: its race, and the words for its
+// people. Its rivals are the races the scenarios set against it: the first
+// camp race % 3 + 1, the second (in the missions that have one) the third
+// race.
+struct CampaignTribe {
     const char* section;
-    const char* people;
-    const char* rival;   // the tribe of the first computer camp
-    const char* third;   // the tribe of the second, in the missions that have one
-    const char* home;  // what the tribe lives in: a hut, or the Saurians' nest
+    int32_t race;        // 1 Neanderthal, 2 Cromagnon, 3 Saurian
+    const char* home;    // what the tribe lives in: a hut, or the Saurians' nest
     const char* armed;   // what its men and women take at the armory
-    int32_t rivalRace;   // 1 Neanderthal, 2 Cromagnon, 3 Saurian
 };
 
-// What the rival's shamans can do to the player's camp by ritual, by race
-// (each race keeps its own religion) and by the rituals its tribe knows
-// (CampaignGoal::rivalRituals): the religion's third to sixth rituals, in
-// rising strength; the first two never reach the player.
-const char* const kRivalRitualHarm[4][4] = {
-    {},
-    {"turn your people to stone", "", "shake your buildings with earthquakes", "raise a volcano under your camp"},
-    {"strike your people with lightning", "drop burning rocks on them", "raise geysers under your buildings",
-     "send tornadoes through your camp"},
-    {"rain fire on your people", "sink your buildings in tar", "raise the dead against you",
-     "send plague among your people"},
+const char* PeopleOf(int32_t race)
+{
+    return race == RaceId::Neanderthal ? "Neanderthals" : race == RaceId::Cromagnon ? "Cromagnons" : "Saurians";
+}
+int32_t RivalRace(int32_t race)
+{
+    return race % 3 + 1;
+}
+int32_t ThirdRace(int32_t race)
+{
+    return (race + 1) % 3 + 1;
+}
+
+// What a rival's shamans do to the player's camp with each ritual that
+// reaches it, in words. The rituals a tribe knows are the first ones of its
+// religion's run (CampaignGoal::rivalRituals); the others of the run only
+// strengthen the rival's own people or shape the land.
+struct RitualHarm {
+    RitualId ritual;
+    const char* words;
+};
+constexpr RitualHarm kRitualHarms[] = {
+    {RitualId::Petrify, "turn people to stone"},
+    {RitualId::Earthquake, "shake buildings with earthquakes"},
+    {RitualId::Volcano, "raise volcanoes"},
+    {RitualId::Inferno, "rain fire on people"},
+    {RitualId::TarPit, "sink buildings in tar"},
+    {RitualId::RaiseDead, "raise the dead"},
+    {RitualId::Plague, "spread plague"},
+    {RitualId::LightningBolt, "strike people with lightning"},
+    {RitualId::Meteor, "drop burning rocks"},
+    {RitualId::Geyser, "raise geysers under buildings"},
+    {RitualId::Tornado, "send tornadoes"},
 };
 
-// The danger a mission holds, as its briefing names it, and how a player
-// answers it.
-std::string Danger(const Tribe& t, int mission)
+// "a", "a and b", "a, b and c".
+std::string ListOf(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
+// What the shamans of a tribe of `race` do to the player's camp, knowing
+// the first `known` rituals of their religion.
+std::vector<std::string> RitualHarms(int32_t race, int32_t known)
+{
+    std::vector<std::string> harms;
+    const int32_t first = FirstReligionRitual(SampleReligionOf(race));
+    for (int32_t r = first; r < first + std::min(known, kReligionRitualCount); ++r)
+        for (const RitualHarm& h : kRitualHarms)
+            if (h.ritual == r) harms.push_back(h.words);
+    return harms;
+}
+
+// The danger a mission's rivals hold, as its briefing names it, and how a
+// player answers it: their raids, as readily as their computer players set
+// out (CampaignGoal::rivalAggressiveness), their shamans' rituals, and the
+// siege engines of the later missions.
+std::string Danger(const CampaignTribe& t, int mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
-    const std::string rivals = goal.rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
-    // The ninth mission's rival raids from its first minutes, while the goal
-    // asks only for buildings: the briefing says so, and how to be ready
-    // before the first site is placed.
+    const std::string rivals = std::string(PeopleOf(RivalRace(t.race))) +
+                               (goal.rivals > 1 ? std::string(" and the ") + PeopleOf(ThirdRace(t.race)) : "");
     std::string text =
-        mission == 9
-            ? "The " + rivals + " raid from the first minutes: before you build, give a few people the guard job, "
-                                "arm them at the armory and keep them at the camp."
-        : mission <= 2 ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come "
-                                           "to your camp. Keep your guards by the campfire and finish your "
-                                           "buildings before then."
-                       : "The " + rivals + " raid the camps they find: keep your warriors ready.";
-    std::vector<std::string> harms;
-    for (int32_t r = 3; r <= goal.rivalRituals && r <= 6; ++r) {
-        // The first rival's rituals are named, the second's only said to be
-        // as strong.
-        const char* harm = kRivalRitualHarm[t.rivalRace][r - 3];
-        if (*harm) harms.push_back(harm);
-    }
+        goal.rivalAggressiveness == 0
+            ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come to your "
+                                "camp. Keep your guards by the campfire and finish your buildings before then."
+        : goal.rivalAggressiveness > kRaidWhileExpandingAbove
+            ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm guards "
+                                "before you build."
+            : "The " + rivals + " raid the camps they find" + (goal.defeatRivals ? "." : ": keep your warriors ready.");
+    const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
     if (!harms.empty()) {
-        std::string list;
-        for (size_t i = 0; i < harms.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == harms.size() ? " and " : ", ") + harms[i];
-        text += std::string(" Once their scouts see your camp, their shamans ") + list +
-                (goal.rivals > 1 ? " (the " + std::string(t.third) + "' as strongly)" : "") +
-                ": strike their scouts down early.";
+        // The first rival's rituals are named, the second's only said to be
+        // as strong: both know as many of their religion's rituals.
+        text += " Where their scouts see your camp, their shamans " + ListOf(harms) +
+                (goal.rivals > 1 ? std::string(" (the ") + PeopleOf(ThirdRace(t.race)) + "' as strongly)" : "") +
+                ": kill the scouts early.";
     }
-    if (mission >= 7)
-        text += " Their javelin throwers and catapults shoot from afar: send warriors out against them.";
+    if (mission >= 7) text += " Sally out against their catapults and javelin throwers.";
     return text;
 }
 
@@ -73,26 +117,36 @@ std::string Danger(const Tribe& t, int mission)
 // briefing and its text.
 
 // Where each mission is played, as its map has it (sample_scenarios.cpp);
-// the first two share the small valley and say nothing of it.
+// the first two share the small valley and say nothing of it, and the last
+// says where its warriors go.
 const char* const kMissionLands[10] = {
     "",
     "",
-    "Your camp lies below a stony ridge to the north-east, where the quarries are; beasts roam the land around.",
-    "A river runs just south of your camp. Its only ford lies a little to the east, and the rival camp far beyond.",
-    "Your camp lies in the south-west; tyrannosaurs and raptors graze beside the way north-east to the rival camp.",
-    "Two high hills stand east of your camp; the path between them leads on toward the rival camp.",
+    "Your camp lies below a stony ridge to the north-east, where the quarries are.",
+    "A river runs just south of your camp; its only ford lies a little to the east.",
+    "Your camp lies in the south-west, the rival camp far to the north-east.",
+    "Two high hills stand east of your camp; the path between them leads toward the rival camp.",
     "Your camp stands on the western shore of a great lake.",
-    "Your camp lies on the south-eastern plains, where the great herd roams.",
-    "Your camp lies among high hills, with little open ground between them.",
-    "The rival camps lie far to the north and the north-east.",
+    "Your camp lies on the south-eastern plains.",
+    "Your camp lies among high hills.",
+    "Then send them against the rival camps, far to the north and north-east.",
 };
 
-// How stone is had, said in every building mission: a gatherer keeps to
-// what it fetched last, and one newly set to gather makes for whichever
-// source lies nearest it, mostly trees: the sure way to stone is to send
-// gatherers to a quarry.
-const char* const kStoneHow = " New gatherers take what lies nearest, mostly trees, and keep to it: for stone, "
-                              "select some and click the grey quarry east of your camp.";
+// The beasts that roam nearest the player's camp in each mission's land,
+// and where (the land is the same for every tribe): people sent that way,
+// to fell trees or look round, meet them.
+const char* const kMissionBeasts[10] = {
+    "Raptors and tyrannosaurs roam to the north and north-east.",
+    "Raptors and tyrannosaurs roam to the north and north-east.",
+    "Raptors, tyrannosaurs and pterodactyls roam to the north, north-west and south.",
+    "Raptors, tyrannosaurs and pterodactyls roam to the north-east, east, south-east and south.",
+    "Raptors and tyrannosaurs roam to the north-west, north and east.",
+    "Raptors and pterodactyls roam to the south and south-east.",
+    "Raptors and tyrannosaurs roam to the north, north-east and south.",
+    "Raptors, tyrannosaurs and pterodactyls roam to the north, north-west, west and south-west.",
+    "Raptors, tyrannosaurs and pterodactyls roam to the east, south, south-west and north-west.",
+    "Raptors, tyrannosaurs and pterodactyls roam to the west, north-west, north and north-east.",
+};
 
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
@@ -103,47 +157,68 @@ std::string Count(int32_t n, const std::string& one, const std::string& many)
     return number + " " + (n == 1 ? one : many);
 }
 
-// A mission's goal as the player reads it: exactly what its scenario's
-// victory rule asks (sample_campaign.h). The first two missions ask for one
-// more of two buildings beside the ones the camp has.
-std::string Goal(const Tribe& t, int mission)
+// What the store lacks for the goal's buildings, and how gatherers fetch
+// it: a gatherer keeps to what it fetched last, and one newly set to gather
+// makes for whichever source lies nearest it, mostly trees, so the sure way
+// to stone is to send gatherers to a quarry.
+std::string Materials(const CampaignMaterials& cost, const CampaignMaterials& store)
 {
-    if (mission == 1)
-        return std::string("Raise a second ") + t.home +
-               " and a second carver beside the campfire: set your people to gather wood and stone, and to build." +
-               kStoneHow;
-    if (mission == 2)
-        return std::string("Raise a second armory and a second totem pole: build the armory, and set people to "
-                           "pray until your shaman has the mana for the totem pole's ritual.") +
-               kStoneHow;
+    const bool wood = store.wood < cost.wood, stone = store.stone < cost.stone;
+    if (!wood && !stone) return " Your store pays for them.";
+    if (!stone) return " Your store lacks wood: new gatherers fetch what lies nearest, mostly wood.";
+    return std::string(" Your store lacks ") + (wood ? "wood and stone" : "stone") +
+           ": for stone, select gatherers and click the grey quarry east of your camp.";
+}
+
+// The table the goals are priced with: the caller's, as the scenarios'
+// stores are priced, or the built-in types (kept in `builtIn`) when there
+// is none.
+const ObjectTypeTable& PricingTypes(std::unique_ptr<ObjectTypeTable>& builtIn)
+{
+    if (const ObjectTypeTable* types = GetObjectTypeTable()) return *types;
+    builtIn = std::make_unique<ObjectTypeTable>(ObjectTypeServices{});
+    return *builtIn;
+}
+
+// How the tribe's totem poles are had: they are not on the build page.
+const char* const kTotemHow = " Totem poles rise by the ritual Raise Totem Pole (fourth tab) once prayers give the mana.";
+
+// A mission's goal as the player reads it: exactly what its scenario's
+// victory rule asks (sample_campaign.h), and what the player needs to do it.
+// The first two missions ask for one more of two buildings beside the ones
+// the camp has.
+std::string Goal(const CampaignTribe& t, int mission, const ObjectTypeTable& types)
+{
     const CampaignGoal& goal = CampaignGoalOf(mission);
     if (goal.defeatRivals) {
-        // The first fighting mission's words tell how arming is done, as no
-        // pointer shape shows it: a click on the armory arms a member with
-        // the hunt or guard job (one with no job, or gathering or building,
-        // only walks there), and the selection page's weapon button is lit
-        // for all but gatherers and builders. The last mission only reminds.
-        const std::string arming = std::string(" Arm warriors at the armory: give people the hunt or guard job and "
-                                               "click your armory, or use the selection page's weapon button; ") +
-                                   t.armed + ".";
-        return goal.rivals > 1 ? "Defeat every rival tribe: the mission is won when no member of any other tribe "
-                                 "is left alive. Arm your warriors at the armory, then send them against the camps."
-                               : std::string("Drive the ") + t.rival +
-                                     " from these lands: the mission is won when no member of their tribe is left "
-                                     "alive." + arming + " Then send them against the camp.";
+        // Arming is told in words, as no pointer shape shows it: a click on
+        // the armory arms a member with the hunt or guard job (one with no
+        // job, or gathering or building, only walks there), and the
+        // selection page's weapon button is lit for all but gatherers and
+        // builders.
+        const std::string arming = " Arm warriors: give people the hunt or guard job and click your armory, or "
+                                   "press the selection page's weapon button";
+        return goal.rivals > 1 ? "Defeat every rival tribe: no member of any other tribe may be left alive." + arming +
+                                     "."
+                               : std::string("Drive the ") + PeopleOf(RivalRace(t.race)) +
+                                     " from these lands: no member of their tribe may be left alive." + arming + "; " +
+                                     t.armed + ". Then send them against the camp.";
     }
+    // The first two missions ask for one more of each building the camp
+    // has; the later ones name the whole numbers.
     std::vector<std::string> asks;
+    const auto ask = [&](int32_t n, const std::string& one, const std::string& many) {
+        if (n > 0) asks.push_back(mission <= 2 ? "a second " + one : Count(n, one, many));
+    };
     const std::string home = t.home;
-    if (goal.homes > 0) asks.push_back(Count(goal.homes, home, home + "s"));
-    if (goal.carvers > 0) asks.push_back(Count(goal.carvers, "carver", "carvers"));
-    if (goal.armories > 0) asks.push_back(Count(goal.armories, "armory", "armories"));
-    if (goal.totems > 0) asks.push_back(Count(goal.totems, "totem pole", "totem poles"));
-    std::string list;
-    for (size_t i = 0; i < asks.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == asks.size() ? " and " : ", ") + asks[i];
-    std::string text = "Have " + list + " of your own standing." + kStoneHow;
-    // How a totem pole is had is said until the player has raised some.
-    if (goal.totems > 0 && mission <= 4) text += " Totem poles rise by your shaman's ritual, once prayers give the mana.";
+    ask(goal.homes, home, home + "s");
+    ask(goal.carvers, "carver", "carvers");
+    ask(goal.armories, "armory", "armories");
+    ask(goal.totems, "totem pole", "totem poles");
+    std::string text = mission <= 2 ? "Raise " + ListOf(asks) + " beside the campfire."
+                                    : "Have " + ListOf(asks) + " standing.";
+    text += Materials(CampaignGoalCost(types, t.race, mission), CampaignStartStore(types, t.race, mission));
+    if (goal.totems > 0) text += kTotemHow;
     return text;
 }
 
@@ -151,22 +226,25 @@ std::string Goal(const Tribe& t, int mission)
 
 std::string ObjectivesIni()
 {
-    const Tribe tribes[] = {
-        {"NEANDERTHAL", "Neanderthals", "Cromagnons", "Saurians", "hut",
-         "the men take a club there, the women a throwing axe", 2},
-        {"CROMAGNON", "Cromagnons", "Saurians", "Neanderthals", "hut",
-         "the men take a bow there, the women a boomerang", 3},
-        {"SAURIAN", "Saurians", "Neanderthals", "Cromagnons", "nest", "each takes a javelin there", 1},
+    std::unique_ptr<ObjectTypeTable> builtIn;
+    const ObjectTypeTable& types = PricingTypes(builtIn);
+    const CampaignTribe tribes[] = {
+        {"NEANDERTHAL", 1, "hut", "the men take a club there, the women a throwing axe"},
+        {"CROMAGNON", 2, "hut", "the men take a bow there, the women a boomerang"},
+        {"SAURIAN", 3, "nest", "each takes a javelin there"},
     };
     std::string ini;
-    for (const Tribe& t : tribes) {
+    for (const CampaignTribe& t : tribes) {
         ini += std::string("[") + t.section + "]\r\n";
         for (int m = 1; m <= 10; ++m) {
             const std::string n = std::to_string(m);
             ini += "Name" + n + "=" + CampaignMissionName(m) + "\r\n";
             ini += "Title" + n + "=Mission " + n + ": " + CampaignMissionName(m) + "\r\n";
-            const std::string land = kMissionLands[m - 1];
-            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\n" + Danger(t, m) + "\r\n";
+            std::string land = kMissionLands[m - 1];
+            const std::string beasts = kMissionBeasts[m - 1];
+            if (!beasts.empty()) land += (land.empty() ? "" : " ") + beasts;
+            ini += "Text" + n + "=" + Goal(t, m, types) + (land.empty() ? "" : " " + land) + "\\n\\n" + Danger(t, m) +
+                   "\r\n";
         }
     }
     ini += "[MULTIPLAYER]\r\n";
@@ -179,12 +257,26 @@ std::string ObjectivesIni()
 
 std::string MissionHelpIni()
 {
+    // The help walks through the first Cromagnon mission (the game reads it
+    // for that mission alone): what its store lacks is said from the same
+    // prices as its briefing's.
+    std::unique_ptr<ObjectTypeTable> builtIn;
+    const ObjectTypeTable& types = PricingTypes(builtIn);
+    const CampaignMaterials cost = CampaignGoalCost(types, ToUnderlying(RaceId::Cromagnon), 1);
+    const CampaignMaterials store = CampaignStartStore(types, ToUnderlying(RaceId::Cromagnon), 1);
+    const bool wood = store.wood < cost.wood, stone = store.stone < cost.stone;
+    const std::string lacks = wood && stone ? "wood and stone" : wood ? "wood" : "stone";
+    const std::string shortStore =
+        !wood && !stone ? "Your store pays for both buildings: place the carver the same way."
+                        : "Your store lacks " + lacks + " for both buildings: it pays for one, not for two. Keep the "
+                              "gatherers at " + (!stone ? "the trees" : !wood ? "the quarry" : "work, some at the quarry") +
+                              ", and when the strip shows enough " + lacks + ", place the carver the same way.";
     // The game runs ten ticks a second at normal speed: a message every
     // half minute or less, the goal first and then each step of the loop,
     // while the player has time to try the one before.
     struct Message {
         int32_t tick;
-        const char* text;
+        std::string text;
     };
     const Message messages[] = {
         {40, "Welcome to your first camp. Your people wait by the campfire. Hold the left mouse button and drag "
@@ -196,15 +288,14 @@ std::string MissionHelpIni()
               "their work (the pointer on a button shows its name). Give most of them the gather job, or press "
               "Ctrl+R: they fetch from whatever lies nearest, mostly trees. The strip along the top counts your "
               "stone and wood."},
-        {520, "Gatherers keep to what they fetched last. For stone, select a few gatherers and click the grey "
-              "quarry ground just east of the camp: they dig there and bring the stone home."},
+        {520, "Gatherers keep to what they fetched last. To send some to another source, select them and click "
+              "it: a tree for wood, or the grey quarry ground just east of the camp for stone."},
         {650, "Now select two or three others and give them the build job, or press Ctrl+B. Builders raise what "
               "you place, and carry its wood and stone from your store."},
         {900, "To build, open the second tab at the foot of the side bar (the Tab key steps through the tabs). "
               "The pointer on a building shows its name and its cost in stone and wood. With your builders "
               "selected, click the hut, then a place near the camp where the hexes show green."},
-        {1200, "Your store is small: it pays for one building, not for two. Keep the gatherers at work (some at "
-               "the quarry), and when the strip shows enough stone and wood, place the carver the same way."},
+        {1200, shortStore},
     };
     std::string ini = "[Help]\r\n";
     for (size_t i = 0; i < std::size(messages); ++i) {

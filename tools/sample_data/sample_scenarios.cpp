@@ -147,46 +147,15 @@ MissionLand LandOf(int32_t mission)
     }
 }
 
-// The first two missions teach, so their rivals must not take the camp of
-// a player still learning. With the personality their worlds drew and three
-// pairs at the camp, the Saurians' bone gatherers, drawn by the dead the
-// guards left round the camp, and the warriors after them took a Cromagnon
-// camp left alone from its thirteenth minute on, and the camp of a player
-// still waiting for its first buildings in its eighteenth. A calmer rival
-// alone did not hold them off; five pairs at the camp did, into the
-// eighteenth minute or later. A rival that never sets out to raid keeps the
-// Neanderthal camp left alone for the whole half hour (at 10 the Cromagnon
-// raiders took it from the twenty-sixth minute); the Cromagnon camp, which
-// the Saurians' bone gatherers find, still falls from the thirteenth.
-constexpr int32_t kFirstMissionsAggressiveness = 0;
+// The first two missions teach: the player's camp holds five pairs, so
+// that the rival's bone gatherers and the warriors after them (the rival
+// never sets out to raid there, CampaignGoal::rivalAggressiveness) do not
+// take it before its eighteenth minute, even left alone.
 constexpr int32_t kFirstMissionsPairs = 5;
 
 // How far the fifth mission's beasts keep from the way between the camps:
 // a warrior group that walks it sees them at its side but is not set on.
 constexpr int32_t kClearWay = 12;
-
-// The stone the camp's own quarry gives at the least, dug out by the
-// gatherers the player sends there (two a hex or more, and the later
-// missions' camps see eight hexes of it or more from the start: a
-// Saurian's camp sees less of it than the others').
-constexpr int32_t kCampQuarryStone = 16;
-
-// The stone in the player's store at the start of a mission: the goal's, or,
-// where the tribe's buildings that the goal asks beyond the camp's own cost
-// more stone than that and the camp's quarry give (the Neanderthals build in
-// stone), that cost less what the quarry gives. The gatherers find no other
-// quarry by themselves: the others lie beyond what the tribe has seen. The
-// costs are those of `types`, the table the world is made with.
-int32_t StartStone(const ObjectTypeTable& types, int32_t race, const CampaignGoal& goal)
-{
-    if (goal.defeatRivals) return goal.startStone;
-    // The camp has one of each.
-    const int32_t asks[][2] = {{kHutOf[race], goal.homes}, {kCarverOf[race], goal.carvers},
-                               {kArmoryOf[race], goal.armories}};
-    int32_t cost = 0;
-    for (const auto& ask : asks) cost += std::max(ask[1] - 1, 0) * types.Type(ask[0]).StoneNeeded;
-    return std::max(goal.startStone, cost - kCampQuarryStone);
-}
 
 // A campaign mission's world: the player's camp (slot 1) of the campaign's
 // tribe, with the store its goal gives, against the computer camps its goal
@@ -196,11 +165,12 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
     const int32_t enemy = race % 3 + 1;
+    const CampaignMaterials store = CampaignStartStore(types, race, mission);
     if (mission <= 2)
         return {2,
                 {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
                 {64, 90, 8 + mission, 0},
-                {{1, race, 28, 96, kFirstMissionsPairs, goal.startWood, goal.startStone, kSampleGuards},
+                {{1, race, 28, 96, kFirstMissionsPairs, store.wood, store.stone, kSampleGuards},
                  {2, enemy, 100, 28, goal.rivalPairs}},
                 5 + mission,
                 6};
@@ -217,7 +187,7 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
     SampleWorld world{2,
                       land.hills,
                       land.lake,
-                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, StartStone(types, race, goal), kSampleGuards},
+                      {{1, race, land.campCol, land.campRow, pairs, store.wood, store.stone, kSampleGuards},
                        {2, enemy, land.rivalCol, land.rivalRow, goal.rivalPairs}},
                       land.forests,
                       land.animals,
@@ -257,21 +227,12 @@ std::vector<Sample> Campaign(const ObjectTypeTable& types, int32_t first = 1, in
     std::vector<Sample> out;
     for (const CampaignTribe& t : kCampaignTribes) {
         for (int32_t mission = std::max(first, 1); mission <= std::min(last, kCampaignMissions); ++mission) {
-            // The computer players of the later missions raid a little more
-            // readily every second mission, from a calm start (a rival of
-            // 30 + the mission's number raided camps of the sixth and seventh
-            // missions left alone before their tenth minute), and two rival
-            // tribes each as calmly as one. The first two missions' rivals
-            // are calmer still (kFirstMissionsAggressiveness).
-            const int32_t aggressiveness = mission <= 2 ? kFirstMissionsAggressiveness
-                                           : CampaignGoalOf(mission).rivals > 1 ? 33
-                                                                                 : 28 + mission / 2;
             // The scenario's own title is the mission's name: the game title
             // of a mission started afresh, as a saved one takes it from the
             // objectives.
             out.push_back(Sample{MissionFileName(t, mission), CampaignMissionName(mission),
                                  MissionWorld(types, t.race, mission), MissionVictory(t.race, mission),
-                                 aggressiveness, CampaignGoalOf(mission).rivalRituals});
+                                 CampaignGoalOf(mission).rivalAggressiveness, CampaignGoalOf(mission).rivalRituals});
         }
     }
     return out;

@@ -279,15 +279,20 @@ void SetUpTribes(Gamestate& gs, const SampleWorld& s)
         Tribe* tribe = gs.GetTribe(camp.slot);
         if (!tribe) continue;
         tribe->SetRace(camp.race);
-        tribe->SetReligion(ToUnderlying(camp.race == RaceId::Neanderthal ? ReligionId::Earth
-                                        : camp.race == RaceId::Cromagnon ? ReligionId::Sky
-                                                                         : ReligionId::Death));
+        tribe->SetReligion(SampleReligionOf(camp.race));
         tribe->AddWood(camp.wood);
         tribe->AddStone(camp.stone);
     }
 }
 
 }  // namespace
+
+int32_t SampleReligionOf(int32_t race)
+{
+    return ToUnderlying(race == RaceId::Neanderthal ? ReligionId::Earth
+                        : race == RaceId::Cromagnon ? ReligionId::Sky
+                                                    : ReligionId::Death);
+}
 
 bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world)
 {

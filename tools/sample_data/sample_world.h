@@ -68,6 +68,10 @@ struct SampleWorld {
 // could not be placed completely.
 bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world);
 
+// The religion a camp of race 1..3 keeps in the sample worlds: Earth for
+// the Neanderthals, Sky for the Cromagnons, Death for the Saurians.
+int32_t SampleReligionOf(int32_t race);
+
 // The personality the sample scenarios give their computer players.
 inline constexpr int32_t kSampleIntelligence = 60;
 inline constexpr int32_t kSampleMilitarism = 50;
