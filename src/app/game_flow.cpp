@@ -27,10 +27,6 @@
 
 namespace {
 
-// The tick at which the game thread shows a new game's pointer (and selects
-// its campfire).
-constexpr uint32_t kPointerShownTick = 2;
-
 const char* TribeMoviePrefix(int32_t tribe)
 {
     return tribe == 1 ? "neander" : tribe == 3 ? "saurian" : "cromag";
@@ -409,7 +405,7 @@ bool MainWindow::StepGameFlow()
         display->FreeLogoBitmap();
         // A new game shows the pointer at its second tick; a loaded one has
         // passed it and would never show it again.
-        if (Shell().GamestateTick() > kPointerShownTick)
+        if (Shell().GamestateTick() > kStartViewTick)
             if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
         PlaceCursorAtPointer(*this);
         break;

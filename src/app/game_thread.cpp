@@ -130,7 +130,7 @@ bool RunTickPass()
     if (!TickReadyEvent.IsSet()) return true;
     if (QuitSignalled()) return false;
     MainWindow* mainWindow = MainWindow::Get();
-    if (shell.GamestateTick() == 2 && mainWindow) {
+    if (shell.GamestateTick() == kStartViewTick && mainWindow) {
         shell.SelectStartCampfire();
         if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
     }

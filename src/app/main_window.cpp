@@ -223,7 +223,7 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         if (GameController* controller = GameController::Get()) controller->SetFullScreen(int32_t(wparam & 0xFF));
         return 0;
     case MSG_START_PLAY:
-        if (shell.SessionStarted()) shell.GamestateSetMode(3, false);
+        if (shell.SessionStarted()) OpenPlay();
         else shell.StartLocalPlay();
         return 0;
     case MSG_CREATE_PATH_WORKER:

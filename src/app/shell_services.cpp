@@ -213,7 +213,7 @@ public:
     void SetTickReady() override { TickReadyEvent.Set(); }
     void TurnGrantWaiting() override { TurnWaitingEvent.Set(); }
     void ResetTickReady() override { TickReadyEvent.Reset(); }
-    void ResumePlay(int32_t) override { Shell().GamestateSetMode(3, false); }
+    void ResumePlay(int32_t) override { OpenPlay(); }
     void StoreLag(int32_t) override {}
     // The timer runs on the window thread, which handles the session's
     // messages, whichever thread starts or stops it: a timer belongs to the
@@ -786,6 +786,19 @@ ShellServices& Shell()
 void SetShellServices(ShellServices* services)
 {
     g_services = services;
+}
+
+void OpenPlay()
+{
+    ShellServices& shell = Shell();
+    shell.GamestateSetMode(3, false);
+    const MainWindow* window = MainWindow::Get();
+    if (!shell.GamestateExists() || shell.GamestateTick() > kStartViewTick || (window && window->GetTerrainEditMode()))
+        return;
+    // The selection is the world's: the game thread may be running outside
+    // a request to this thread.
+    std::lock_guard<WorldLockType> world(WorldLock);
+    shell.SelectStartCampfire();
 }
 
 void RunTurnTimerHere(uint32_t periodMs)

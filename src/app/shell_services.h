@@ -67,6 +67,15 @@ public:
     virtual int32_t RunServerProcess();
 };
 
+// Sets the loaded world running (mode 3): the session's start of play and a
+// start-play request on a started session both come here. The reader leaves
+// a new world's view at the map's corner and the game thread puts it on the
+// local campfire only at the pass of kStartViewTick; a world that has not
+// reached that tick (outside the terrain editor, which stays at tick 0) has
+// its view put there now, so that the first frame of play shows the camp.
+// Window thread.
+void OpenPlay();
+
 class NetSessionHost;
 
 // What the network session asks of the game (world tick, tick-ready event,

@@ -20,6 +20,9 @@
 #include "files/file_link.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "objects/base_object.h"
+#include "world/display_link.h"
+#include "objects/object_type_id.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/message_queue.h"
@@ -1086,6 +1089,96 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
     GameController::RequestEndGame(PENDING_MAIN_MENU);
     controller.EndGame();
     panels.CloseAllExcept(-1000);
+}
+
+// The first frame of a new mission shows its camp. The reader leaves the view
+// at the map's corner, where nothing is explored, and the game thread puts
+// it on the local campfire at the pass of its second tick; the frames drawn
+// before that pass would show the black corner, for as long as a busy
+// machine takes to get there. Play opens with the view on the campfire
+// already: where the second tick's step puts it. A game that has passed its
+// start (a loaded one) keeps the view it has, and so does the terrain
+// editor, whose world stays at tick 0.
+TEST_F(GameFlowTest, TheFirstFrameOfAMissionShowsItsCamp)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    ChooserStart start(screens);  // the chooser's start is the program's own
+    // The program's answers to the reader (the view put at the corner) and
+    // to the new map (the view's limits).
+    InstallProgramFileLink();
+    InstallShellDisplayLink();
+    struct Restore {
+        ~Restore()
+        {
+            SetFileLink(nullptr);
+            SetDisplayLink(nullptr);
+            MainWindow::Get()->SetTerrainEditMode(0);
+            // The reader's unloading makes the cursor; the program keeps it.
+            delete MouseCursor::Get();
+        }
+    } restore;
+
+    const struct {
+        const char* name;
+        uint32_t tick;      // the world's tick when play opens
+        bool editor;        // the terrain editor is on
+        bool camp;          // the first frame shows the camp; otherwise the view stays
+    } cases[] = {
+        {"a new mission", 0, false, true},
+        {"a world one tick short of the step", kStartViewTick - 1, false, true},
+        {"a game past its start", kStartViewTick + 94, false, false},
+        {"the terrain editor", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(GetScreenServices().StartScenarioGame("cromag01"));
+        window.SetFlowState(FLOW_START_GAME);
+        controller.EndGame();  // the game thread reads the mission
+        Gamestate* gs = GetGamestate();
+        ASSERT_NE(gs, nullptr) << controller.TakeLoadFailure();
+        EXPECT_EQ(display.viewWorldRect.left, 0);
+        EXPECT_EQ(display.viewWorldRect.top, 0) << "the reader left the view elsewhere than the map's corner";
+        const BaseObject* campfire = nullptr;
+        const PlayerObjectList* own = gs->GetPlayerList(gs->localPlayer);
+        ASSERT_NE(own, nullptr);
+        for (BaseObject* o = own->Next(nullptr); o && !campfire; o = own->Next(o))
+            if (o->Type == ToUnderlying(ObjectTypeId::Campfire)) campfire = o;
+        ASSERT_NE(campfire, nullptr) << "the mission has no campfire of the player's";
+        gs->tick = c.tick;
+        window.SetTerrainEditMode(c.editor ? 1 : 0);
+        // Somewhere away from the camp, as a loaded game may stand.
+        if (!c.camp) display.SetViewOrigin(640, 480);
+        const PixelRect before = display.viewWorldRect;
+
+        // The flow starts play; the session's start comes back through the
+        // loop-back, as the window thread takes it, and play opens.
+        window.StepGameFlow();
+        start.Session().ReceiveMessages();
+        ASSERT_EQ(gs->GetMode(), kModeRunning);
+        ASSERT_TRUE(window.RunFrame());
+        const PixelRect first = display.viewWorldRect;
+        const PixelRect hexes = display.GetVisibleHexRect();
+        const int32_t col = campfire->HexPosition.col, row = campfire->HexPosition.row;
+        const bool campShown = col >= hexes.left && col < hexes.right && row >= hexes.top && row < hexes.bottom;
+        if (c.camp) {
+            EXPECT_TRUE(campShown) << "the first frame shows hexes (" << hexes.left << "," << hexes.top << ")-("
+                                   << hexes.right << "," << hexes.bottom << "), the campfire stands at (" << col
+                                   << "," << row << ")";
+            // The second tick's step puts the view where it already stands.
+            Shell().SelectStartCampfire();
+            ASSERT_TRUE(window.RunFrame());
+            EXPECT_EQ(display.viewWorldRect.left, first.left);
+            EXPECT_EQ(display.viewWorldRect.top, first.top)
+                << "the second tick's step moved the view on from the first frame's";
+        } else {
+            EXPECT_EQ(first.left, before.left);
+            EXPECT_EQ(first.top, before.top) << "play opened with the view moved";
+        }
+        GameController::RequestEndGame(PENDING_MAIN_MENU);
+        controller.EndGame();
+        panels.CloseAllExcept(-1000);
+    }
 }
 
 // A scenario started from the chooser is named by its file: a campaign

@@ -24,9 +24,6 @@ constexpr auto kDeadline = std::chrono::seconds(120);
 
 // The brown of the front end's window panels.
 constexpr uint32_t kMenuBrown = 0x734929;
-// The gold of the interface art's rims, which the side bar shows in play
-// and no movie does.
-constexpr uint32_t kGold = 0xF7C342;
 // Where the briefing's text is written over the movie. The movies show no
 // white: white there is the text.
 const Rect kCaption{85, 50, 555, 470};
@@ -55,9 +52,7 @@ TEST_F(Briefing, AChosenCampaignBriefsItsFirstMissionOverItsMovingMovieThenPlays
     auto isMenu = [&](const Frame& f) {
         return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
     };
-    auto inGame = [&](const Frame& f) {
-        return f.CountNear(layout.sideBar, kGold, 24) >= 100 && f.NonBlackShare(layout.sideBar) > 0.8;
-    };
+    auto inGame = [&](const Frame& f) { return SideBarInPlay(f, layout); };
     auto captioned = [&](const Frame& f) {
         return !isMenu(f) && !inGame(f) && CountWhere(f, kCaption, NearWhite) >= kCaptionPixels;
     };

@@ -30,32 +30,9 @@ constexpr auto kDeadline = std::chrono::seconds(120);
 
 // The brown of the front end's window panels.
 constexpr uint32_t kMenuBrown = 0x734929;
-// The gold of the interface art's rims, which the side bar shows in play.
-constexpr uint32_t kGold = 0xF7C342;
 // The box the game saves from under its pointer: a piece of the screen this
 // size, left behind, is what the test looks for.
 constexpr int kPiece = 46;
-
-// Whether `f` shows the 5-6-5 word `want` at (x, y), each channel a step
-// off at most (two for green).
-bool Shows(const Frame& f, int x, int y, uint16_t want)
-{
-    const uint32_t p = f.At(x, y);
-    const int r = int(p >> 19 & 0x1F), g = int(p >> 10 & 0x3F), b = int(p >> 3 & 0x1F);
-    return std::abs(r - (want >> 11)) <= 1 && std::abs(g - (want >> 5 & 0x3F)) <= 2 && std::abs(b - (want & 0x1F)) <= 1;
-}
-
-// Whether the pointer's picture stands at (x, y) in `f`: nearly every pixel
-// it paints shows there.
-bool PointerAt(const Frame& f, const std::vector<PointerPixel>& pointer, int x, int y)
-{
-    size_t shown = 0;
-    for (const PointerPixel& p : pointer) {
-        const int px = x + p.dx, py = y + p.dy;
-        if (px >= 0 && py >= 0 && px < f.width && py < f.height && Shows(f, px, py, p.word)) ++shown;
-    }
-    return shown * 10 >= pointer.size() * 9;
-}
 
 // Where in `area` of `f` the piece of `from` at (x, y), kPiece square, shows
 // again, each pixel as `from` has it (a tenth may differ: the pointer may
@@ -118,9 +95,7 @@ TEST_F(NextMission, TheNextMissionsViewHoldsNothingOfTheWonScreen)
     auto isMenu = [&](const Frame& f) {
         return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
     };
-    auto inGame = [&](const Frame& f) {
-        return f.CountNear(layout.sideBar, kGold, 24) >= 100 && f.NonBlackShare(layout.sideBar) > 0.8;
-    };
+    auto inGame = [&](const Frame& f) { return SideBarInPlay(f, layout); };
     const Rect middle = Without(layout.view, layout.view.Height() / 4);
 
     StartGame();

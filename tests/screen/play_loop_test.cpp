@@ -40,8 +40,6 @@ constexpr auto kBuildDeadline = std::chrono::seconds(420);
 
 // The brown of the front end's window panels.
 constexpr uint32_t kMenuBrown = 0x734929;
-// The gold of the interface art's rims.
-constexpr uint32_t kGold = 0xF7C342;
 
 // The green of tree crowns: darker in red and brighter in green than any
 // grass the terrain draws.
@@ -189,10 +187,11 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     });
     ASSERT_FALSE(loading.Empty()) << "no loading screen while the scenario was read";
     // Play replaces all of it, the strip left of the chooser too: the side
-    // bar covers it.
+    // bar covers it. (The loading screen, once its picture is drawn behind
+    // the box, covers it as well: the world is what tells play.)
     const Rect viewMiddle = Without(view, view.Height() / 4);
     const Frame inGame = WaitSettled("04_in_game", [&](const Frame& f) {
-        return f.ChangedShare(rowChosen, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8 &&
+        return f.ChangedShare(rowChosen, layout.sideBar) > 0.5 && WorldInPlay(f, layout) &&
                f.ChangedShare(loading, leftOfChooser) > 0.5 && f.NonBlackShare(viewMiddle) > 0.5;
     });
     ASSERT_FALSE(inGame.Empty());
@@ -348,7 +347,8 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     ASSERT_FALSE(siteSelected.Empty());
     const auto hutButtons = [&](const Frame& f) {
         size_t gold = 0;
-        for (const Rect& b : layout.jobButtons) gold += CountWhere(f, b, [](uint32_t p) { return NearColour(p, kGold, 40); });
+        for (const Rect& b : layout.jobButtons)
+            gold += CountWhere(f, b, [](uint32_t p) { return NearColour(p, kInterfaceGold, 40); });
         return gold;
     };
     Say("13_site_selected: %zu gold pixels where a hut's buttons lie", hutButtons(siteSelected));

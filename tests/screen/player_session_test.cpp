@@ -149,16 +149,13 @@ int Distance(int x0, int y0, int x1, int y1)
     return int(std::lround(std::hypot(double(x1 - x0), double(y1 - y0))));
 }
 
-// The gold of the interface art's rims and lines.
-constexpr uint32_t kGold = 0xF7C342;
-
 // How a build-page button is drawn: '+' usable, on its face (whose gold line
 // runs under its top edge), 'g' greyed, its icon alone on the page, '-'
 // hidden, nothing but the page.
 char ButtonLook(const Frame& f, const Rect& b)
 {
     const Rect goldLine{b.left + 2, b.top + 2, b.right - 2, b.top + 3};
-    if (f.CountNear(goldLine, kGold, 24) * 2 >= size_t(goldLine.Width())) return '+';
+    if (f.CountNear(goldLine, kInterfaceGold, 24) * 2 >= size_t(goldLine.Width())) return '+';
     const uint32_t page = f.At(b.left + 3, b.bottom - 4);
     const Rect middle{CentreX(b) - 8, CentreY(b) - 8, CentreX(b) + 8, CentreY(b) + 8};
     const size_t all = size_t(middle.Width() * middle.Height());
@@ -382,9 +379,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     Park();
     ClickOn(chooser->ok);
     PointAt(CentreX(layout.view), CentreY(layout.view));
-    // The first frames of a game show the side bar before the view has
-    // found the player's people: the view's middle is waited for too (a view
-    // that never shows terrain fails here, by the deadline).
+    // The view's middle is waited for with the side bar (a view that never
+    // shows terrain fails here, by the deadline).
     const Rect viewMiddle{layout.view.left + layout.view.Width() / 4, layout.view.top + layout.view.Height() / 4,
                           layout.view.right - layout.view.Width() / 4, layout.view.bottom - layout.view.Height() / 4};
     // The loading screen, shown while the scenario is read, leaves the
@@ -394,8 +390,11 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         return f.ChangedShare(chooserShown, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8 &&
                f.ChangedShare(chooserShown, leftOfChooser) > 0.5;
     };
-    const Frame game1 =
-        WaitSettled("08_in_game", [&](const Frame& f) { return inGame(f) && f.NonBlackShare(viewMiddle) > 0.5; });
+    // Once the loading screen's picture is drawn behind its box, it covers
+    // that strip, the side bar and the view too: the world is what tells play.
+    const Frame game1 = WaitSettled("08_in_game", [&](const Frame& f) {
+        return inGame(f) && WorldInPlay(f, layout) && f.NonBlackShare(viewMiddle) > 0.5;
+    });
     ASSERT_FALSE(game1.Empty());
     const Rect view = layout.view;
     // The view opens on the player's own people, on explored ground: its

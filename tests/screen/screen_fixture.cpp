@@ -59,13 +59,8 @@ Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& s
                                    const ScreenLayout& layout)
 {
     Console("sload " + scenario);
-    const Rect view = layout.view;
-    const Rect viewMiddle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
-                          view.bottom - view.Height() / 4};
-    return WaitSettled(name, [&](const Frame& f) {
-        return f.NonBlackShare(layout.sideBar) > 0.8 && GrassShare(f, viewMiddle) > 0.3 &&
-               f.ChangedShare(menu, view) > 0.5;
-    });
+    return WaitSettled(
+        name, [&](const Frame& f) { return WorldInPlay(f, layout) && f.ChangedShare(menu, layout.view) > 0.5; });
 }
 
 void ScreenProgram::Start(const fs::path& data, const fs::path& own)
@@ -324,4 +319,44 @@ double GrassShare(const Frame& f, const Rect& area)
     const int height = std::min(area.bottom, f.height) - std::max(area.top, 0);
     if (width <= 0 || height <= 0) return 0.0;
     return double(CountWhere(f, area, GrassColour)) / double(width * height);
+}
+
+Rect SideBarLabels(const ScreenLayout& layout)
+{
+    int bottom = layout.sideBar.top;
+    for (const Rect& label : layout.menuLabels) bottom = std::max(bottom, label.bottom);
+    return Rect{layout.sideBar.left, layout.sideBar.top, layout.sideBar.right, bottom};
+}
+
+bool SideBarInPlay(const Frame& f, const ScreenLayout& layout)
+{
+    return DrawnShare(f, layout.sideBarDrawn, SideBarLabels(layout)) >= 0.9 && f.NonBlackShare(layout.sideBar) > 0.8;
+}
+
+bool WorldInPlay(const Frame& f, const ScreenLayout& layout)
+{
+    return SideBarInPlay(f, layout) && GrassShare(f, Without(layout.view, layout.view.Height() / 4)) > 0.3;
+}
+
+namespace {
+
+// Whether `f` shows the 5-6-5 word `want` at (x, y), each channel a step
+// off at most (two for green).
+bool Shows(const Frame& f, int x, int y, uint16_t want)
+{
+    const uint32_t p = f.At(x, y);
+    const int r = int(p >> 19 & 0x1F), g = int(p >> 10 & 0x3F), b = int(p >> 3 & 0x1F);
+    return std::abs(r - (want >> 11)) <= 1 && std::abs(g - (want >> 5 & 0x3F)) <= 2 && std::abs(b - (want & 0x1F)) <= 1;
+}
+
+}  // namespace
+
+bool PointerAt(const Frame& f, const std::vector<PointerPixel>& pointer, int x, int y)
+{
+    size_t shown = 0;
+    for (const PointerPixel& p : pointer) {
+        const int px = x + p.dx, py = y + p.dy;
+        if (px >= 0 && py >= 0 && px < f.width && py < f.height && Shows(f, px, py, p.word)) ++shown;
+    }
+    return shown * 10 >= pointer.size() * 9;
 }

@@ -184,6 +184,21 @@ protected:
 };
 
 // Small measures the screen tests share.
+// The gold of the interface art's rims, which the side bar shows in play.
+constexpr uint32_t kInterfaceGold = 0xF7C342;
+// Whether `f` shows the side bar as play draws it: its strip of menu labels
+// as the game's own side bar draws it, and nothing of the side bar black.
+// The front end, a briefing and the loading screen show other things there.
+bool SideBarInPlay(const Frame& f, const ScreenLayout& layout);
+// The side bar's strip of menu labels along its top.
+Rect SideBarLabels(const ScreenLayout& layout);
+// Whether `f` shows a game's world: the side bar as play draws it and the
+// ground (grass) over a third of the view's middle half. The loading screen
+// and a view still at the map's unexplored corner show no ground there.
+bool WorldInPlay(const Frame& f, const ScreenLayout& layout);
+// Whether the pointer's picture `pointer` (LayoutProbe::NormalPointer)
+// stands at (x, y) in `f`: nearly every pixel it paints shows there.
+bool PointerAt(const Frame& f, const std::vector<PointerPixel>& pointer, int x, int y);
 std::string Describe(const Rect& r);
 Rect Without(const Rect& area, int margin);
 Rect Around(int x, int y, int halfWidth, int halfHeight);

@@ -192,6 +192,8 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
     auto* side = dynamic_cast<SideBar*>(panels.OpenPanel(PANEL_SIDE_BAR));
     if (!side) return std::nullopt;
     out.sideBar = PanelRect(*side);
+    out.sideBarDrawn = DrawOpenPanels(panels, parts_->surface);
+    if (out.sideBarDrawn.empty()) return std::nullopt;
     auto* build = dynamic_cast<BuildPage*>(side->Page(1));
     if (!build || !build->buttons[1]) return std::nullopt;
     out.buildTab = Rect{build->tabLeft, build->tabTop, build->tabRight + 1, build->tabBottom + 1};

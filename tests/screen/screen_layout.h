@@ -16,6 +16,10 @@
 
 struct GameKind;
 
+// A panel as the probe draws it alone: the whole 640 x 480 screen in 5-6-5
+// words, black where the panel draws nothing.
+using DrawnPanel = std::vector<uint16_t>;
+
 struct NamedRect {
     std::string name;
     Rect rect;
@@ -54,6 +58,8 @@ struct ScreenLayout {
     std::vector<std::vector<Rect>> menuRows;
     // The side bar's minimap.
     Rect minimap;
+    // The side bar drawn alone, as the game opens it.
+    DrawnPanel sideBarDrawn;
 };
 
 // What a scenario file holds that the player meets on the map: its size in
@@ -88,10 +94,6 @@ struct ChooserLayout {
 struct SaveLayout {
     Rect panel, firstRow, nameBox, ok;
 };
-
-// A panel as the probe draws it alone: the whole 640 x 480 screen in 5-6-5
-// words, black where the panel draws nothing.
-using DrawnPanel = std::vector<uint16_t>;
 
 // The centred message box with a given text: the box, its OK button and
 // the height its text needs laid out in the box's width; and the box drawn.

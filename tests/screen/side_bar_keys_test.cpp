@@ -5,8 +5,9 @@
 // stops when it is let go. The same after a building was chosen on the
 // build page for placing.
 //
-// The same game also shows a single tap of an arrow key moving the view a
-// step, and the console's statistics overlay ("percent") drawn over the
+// The mission's first picture of play shows its camp, not the map's black
+// corner. The same game also shows a single tap of an arrow key moving the
+// view a step, and the console's statistics overlay ("percent") drawn over the
 // view alone: switched on it blacks out nothing of the minimap, the tribe
 // list's column or the view; switched off after the view scrolled under it,
 // nothing of its text is left behind.
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +55,20 @@ Rect ViewFrame(const Frame& f, const Rect& minimap)
             if (FrameWhite(f.At(x, y)))
                 r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
     return r.Width() > 0 ? r : Rect{};
+}
+
+// What `f` shows of the view, in words for a message: how much of the
+// view's middle is drawn (not black) and where the minimap frames the view.
+// A view at the map's unexplored corner is black, and no key can show it
+// moving there.
+std::string ViewSeen(const Frame& f, const Rect& view, const Rect& minimap)
+{
+    char text[200];
+    const Rect frame = ViewFrame(f, minimap);
+    std::snprintf(text, sizeof text, "%.0f %% of the view's middle drawn, the minimap's frame of the view %s",
+                  f.NonBlackShare(Without(view, view.Height() / 4)) * 100,
+                  frame.Width() > 0 ? ("at " + Describe(frame)).c_str() : "not shown");
+    return text;
 }
 
 // The statistics overlay's text: pure red, which the ground and the trees
@@ -111,10 +127,11 @@ protected:
     // Holds the arrow `key` with the pointer resting in the middle of the
     // view until a picture (saved as `name`) shows the minimap's frame of
     // the view moved a step towards `dx`, `dy` (each -1, 0 or 1), then lets
-    // it go and waits for the view to stand still. True when it moved.
+    // it go and waits for the view to stand still. True when it moved;
+    // otherwise a failure that says `fault` and what the pictures showed.
     // `start`, when given, receives the frame's box before the key.
     bool ArrowScrolls(const std::string& name, const std::string& key, int dx, int dy, const Rect& view,
-                      const Rect& minimap, Rect* start = nullptr)
+                      const Rect& minimap, const std::string& fault, Rect* start = nullptr)
     {
         PointAt(CentreX(view), CentreY(view));
         Rect from;
@@ -122,25 +139,40 @@ protected:
             from = ViewFrame(f, minimap);
             return from.Width() > 4;
         });
-        if (before.Empty()) return false;
+        if (before.Empty()) {
+            ADD_FAILURE() << fault << ": the minimap showed no frame of the view before " << key << " was held";
+            return false;
+        }
         if (start) *start = from;
+        // Over a view that shows no ground a key has nothing to show moving:
+        // that is what went wrong, not the key.
+        if (GrassShare(before, Without(view, view.Height() / 4)) <= 0.3) {
+            ADD_FAILURE() << fault << ": before " << key << " was held the view showed no ground ("
+                          << ViewSeen(before, view, minimap) << ")";
+            return false;
+        }
         const auto movedOn = [&](const Rect& to) {
             return to.Width() > 4 && (dx == 0 || (to.left - from.left) * dx > 0) &&
                    (dy == 0 || (to.top - from.top) * dy > 0);
         };
         Rect to;
+        Frame last;
         driver.KeyDown(key);
         const Frame moved = WaitFor(
             name,
             [&](const Frame& f) {
+                last = f;
                 to = ViewFrame(f, minimap);
                 return movedOn(to);
             },
             kDeadline, false);
         driver.KeyUp(key);
         if (moved.Empty()) {
-            Say("%s: the minimap's frame of the view stayed at %s while %s was held", name.c_str(),
-                Describe(from).c_str(), key.c_str());
+            const std::string seen = last.Empty() ? "no picture" : ViewSeen(last, view, minimap);
+            Say("%s: the minimap's frame of the view stayed at %s while %s was held; the last picture: %s",
+                name.c_str(), Describe(from).c_str(), key.c_str(), seen.c_str());
+            ADD_FAILURE() << fault << ": the minimap's frame of the view stayed at " << Describe(from) << " while "
+                          << key << " was held (the last picture: " << seen << ")";
             return false;
         }
         Say("%s: the minimap's frame of the view went from %s to %s while %s was held", name.c_str(),
@@ -157,11 +189,16 @@ protected:
     {
         ClickAt(CentreX(box), CentreY(box));
         PointAt(CentreX(view), CentreY(view));
+        Frame last;
         const Frame back = WaitSettled(name, [&](const Frame& f) {
+            last = f;
             const Rect now = ViewFrame(f, minimap);
             return now.Width() > 4 && std::abs(CentreX(now) - CentreX(box)) <= 2 &&
                    std::abs(CentreY(now) - CentreY(box)) <= 2;
         });
+        if (back.Empty())
+            Say("%s: wanted the minimap's frame of the view at %s; the last picture: %s", name.c_str(),
+                Describe(box).c_str(), last.Empty() ? "none" : ViewSeen(last, view, minimap).c_str());
         return !back.Empty();
     }
 };
@@ -182,6 +219,8 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     std::optional<ChooserLayout> chooser = probe.Chooser(false, "1: First Fire");
     ASSERT_TRUE(chooser.has_value());
     ASSERT_GT(chooser->row.Height(), 0) << "no visible row of the chooser shows the first Cromagnon mission";
+    const std::optional<std::vector<PointerPixel>> normalPointer = probe.NormalPointer();
+    ASSERT_TRUE(normalPointer.has_value()) << "the pointer's picture could not be drawn with the sample art";
 
     StartGame();
     const Rect& window = layout.menuWindow;
@@ -207,13 +246,28 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     ASSERT_FALSE(rowChosen.Empty());
     ClickOn(chooser->ok);
     const Rect view = layout.view;
-    PointAt(CentreX(view), CentreY(view));
     const Rect viewMiddle = Without(view, view.Height() / 4);
+    // The pointer rests on the side bar's rim below the minimap, where play
+    // shows it in its plain shape.
+    const int restX = layout.sideBar.left + 6, restY = layout.minimap.bottom + 4;
+    PointAt(restX, restY);
+    // The first picture of play (the side bar as play draws it, which the
+    // loading screen is not) shows the camp: the view stands on the world's
+    // ground, not at the map's black corner.
+    const Frame opened = WaitFor("04_play_opens", [&](const Frame& f) { return SideBarInPlay(f, layout); });
+    ASSERT_FALSE(opened.Empty()) << "play did not open";
+    Say("04_play_opens: %s", ViewSeen(opened, view, layout.minimap).c_str());
+    EXPECT_GT(GrassShare(opened, viewMiddle), 0.3)
+        << "the first picture of play shows no ground in the view (" << ViewSeen(opened, view, layout.minimap)
+        << "): the view was not on the camp";
+    // In game: the world shown, and the pointer drawn, which the game does
+    // once it has put the view on the camp at its own start of play (until
+    // then a key's scroll could be undone under the test).
     const Frame inGame = WaitSettled("04_in_game", [&](const Frame& f) {
-        return f.ChangedShare(rowChosen, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8 &&
-               f.NonBlackShare(viewMiddle) > 0.5;
+        return WorldInPlay(f, layout) && PointerAt(f, *normalPointer, restX, restY);
     });
-    ASSERT_FALSE(inGame.Empty());
+    ASSERT_FALSE(inGame.Empty()) << "the game's world with its pointer did not show";
+    PointAt(CentreX(view), CentreY(view));
 
     // A click on the build page's tab, then Right held over the view.
     const Rect page{layout.sideBar.left, 160, layout.sideBar.right, layout.pageTabs[0].top};
@@ -221,11 +275,11 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     const Frame buildPage =
         WaitSettled("05_build_page", [&](const Frame& f) { return f.ChangedShare(inGame, page) > 0.2; });
     ASSERT_FALSE(buildPage.Empty());
-    Rect opened;
-    EXPECT_TRUE(ArrowScrolls("06_right_after_tab", "Right", 1, 0, view, layout.minimap, &opened))
-        << "Right held over the view did not scroll it after a click on the side bar's tab";
-    ASSERT_GT(opened.Width(), 4) << "the minimap shows no frame of the view";
-    ASSERT_TRUE(BringViewBack("07_view_back", opened, view, layout.minimap))
+    Rect start;
+    ArrowScrolls("06_right_after_tab", "Right", 1, 0, view, layout.minimap,
+                 "Right held over the view did not scroll it after a click on the side bar's tab", &start);
+    ASSERT_GT(start.Width(), 4) << "the minimap shows no frame of the view";
+    ASSERT_TRUE(BringViewBack("07_view_back", start, view, layout.minimap))
         << "a click on the minimap did not bring the view back to where it opened";
 
     // A tap of Right (pressed and let go at once, before a frame could step
@@ -234,17 +288,28 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     PointAt(view.left + 30, view.bottom - 30);
     const Frame beforeTap = WaitSettled("09_tap_before", [](const Frame&) { return true; });
     ASSERT_FALSE(beforeTap.Empty());
+    // Only ground can be seen to move: over a black view every shift matches.
+    ASSERT_GT(GrassShare(beforeTap, viewMiddle), 0.3)
+        << "before the tap of Right the view showed no ground (" << ViewSeen(beforeTap, view, layout.minimap) << ")";
     int tapShift = -1;
+    Frame lastAfterTap;
     driver.Key("Right");
     const Frame tapped = WaitFor(
         "09_tap_right",
         [&](const Frame& f) {
+            lastAfterTap = f;
             tapShift = LeftShift(f, beforeTap, viewMiddle, 60);
             return tapShift > 0;
         },
         std::chrono::seconds(30), false);
-    Say("09_tap_right: the view's ground moved %d pixels left after a tap of Right", tapShift);
-    EXPECT_FALSE(tapped.Empty()) << "a tap of Right did not move the view";
+    // A shift of -1: no shift of the picture before matches the one after,
+    // the view changed otherwise; 0: the ground stood still.
+    const std::string tapSeen = tapShift > 0    ? "moved " + std::to_string(tapShift) + " pixels left"
+                                : tapShift == 0 ? "stood still"
+                                                : "changed but not by a move left of up to 60 pixels";
+    Say("09_tap_right: after a tap of Right the view's ground %s (%s)", tapSeen.c_str(),
+        lastAfterTap.Empty() ? "no picture" : ViewSeen(lastAfterTap, view, layout.minimap).c_str());
+    EXPECT_FALSE(tapped.Empty()) << "a tap of Right did not move the view: its ground " << tapSeen;
 
     // The console's percent over ground: the view placed so that the camp's
     // explored ground lies under the statistics' rectangle.
@@ -290,18 +355,27 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     // view. (Switched off with the view still, nothing but the overlay's own
     // clean-up takes its text off: a jump of the view would draw it all
     // anew.)
-    driver.KeyDown("Right");
-    const Frame scrolledRight = WaitFor(
-        "12_scrolled_right", [&](const Frame& f) { return f.ChangedShare(later, viewMiddle) > 0.3; }, kDeadline,
-        false);
-    driver.KeyUp("Right");
-    EXPECT_FALSE(scrolledRight.Empty()) << "Right held did not scroll the view under the overlay";
-    driver.KeyDown("Down");
-    const Frame scrolledDown = WaitFor(
-        "12_scrolled_down", [&](const Frame& f) { return f.ChangedShare(scrolledRight, viewMiddle) > 0.3; },
-        kDeadline, false);
-    driver.KeyUp("Down");
-    EXPECT_FALSE(scrolledDown.Empty()) << "Down held did not scroll the view under the overlay";
+    // Held until the view's middle shows other ground; the most of it that
+    // any picture changed tells how far a view that did not scroll got.
+    const auto scrollUnder = [&](const std::string& name, const std::string& key, const Frame& from) {
+        double most = 0;
+        driver.KeyDown(key);
+        const Frame scrolled = WaitFor(
+            name,
+            [&](const Frame& f) {
+                most = std::max(most, f.ChangedShare(from, viewMiddle));
+                return most > 0.3;
+            },
+            kDeadline, false);
+        driver.KeyUp(key);
+        char changed[16];
+        std::snprintf(changed, sizeof changed, "%.1f", most * 100);
+        EXPECT_FALSE(scrolled.Empty()) << key << " held did not scroll the view under the overlay: at most "
+                                       << changed << " % of the view's middle changed";
+        return scrolled.Empty() ? from : scrolled;
+    };
+    const Frame scrolledRight = scrollUnder("12_scrolled_right", "Right", later);
+    scrollUnder("12_scrolled_down", "Down", scrolledRight);
     Console(placeView);
     const Frame back = WaitSettled("13_back_under_percent", [&](const Frame& f) {
         return consoleShut(f) && f.ChangedShare(ground, view) < 0.2;
@@ -319,13 +393,13 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
         std::chrono::seconds(30), false);
     Say("13_percent_off: %zu pixels of the overlay's red in the view's top", leftRed);
     EXPECT_FALSE(off.Empty()) << "the statistics overlay's text stayed on the view after it was switched off";
-    ASSERT_TRUE(BringViewBack("14_view_back", opened, view, layout.minimap));
+    ASSERT_TRUE(BringViewBack("14_view_back", start, view, layout.minimap));
 
     // A building chosen for placing on the build page, then Up held.
     ASSERT_GE(layout.buildButtons.size(), 2u);
     ClickOn(layout.buildButtons[1]);
-    EXPECT_TRUE(ArrowScrolls("08_up_while_placing", "Up", 0, -1, view, layout.minimap))
-        << "Up held over the view did not scroll it after a building was chosen on the build page";
+    ArrowScrolls("08_up_while_placing", "Up", 0, -1, view, layout.minimap,
+                 "Up held over the view did not scroll it after a building was chosen on the build page");
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
