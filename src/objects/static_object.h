@@ -587,8 +587,13 @@ public:
     int32_t GetAttackRange() final;
     bool IsInAttackRange(BaseObject* target, int32_t slack) override;
     // The death of this object: kill and loss counters, and the local
-    // player's message.
+    // player's message. Nothing for stone, booked when it was petrified.
     void ReportDestroyed(int32_t lastOwner, int32_t attackerOwner) override;
+    // The kill and loss counters alone, kept alike on every machine: player
+    // `lastOwner` lost this object and another player `attackerOwner`
+    // destroyed it. False for what the record leaves out (walls, roads,
+    // trenches, effects, signposts and marker posts).
+    bool CountDestruction(int32_t lastOwner, int32_t attackerOwner);
 
     // ---- Target choice and flight (static_object_target_choice.cpp)
     // Scores the foes around, keeps or changes the attack target, and sends
