@@ -80,9 +80,16 @@ void Dispel(BaseObject& t)
     t.ClearTask(false, 0, true, true);
 }
 
-void Petrify(HexMap& map, BaseObject& t)
+// Turns `t` to stone for player `caster`. Stone belongs to the wild and
+// never comes back to its tribe, so the tribe has lost it there and then:
+// booked as a loss (and a kill of the caster's), and told as an attack.
+void Petrify(HexMap& map, BaseObject& t, int32_t caster)
 {
     if (!t.CanBePetrified()) return;
+    if (auto* stone = dynamic_cast<StaticObject*>(&t)) {
+        stone->CountDestruction(t.GetLastOwner(), caster);
+        stone->NoticeAttack(caster);
+    }
     t.ClearEffects();
     t.SetPetrified(true);
     t.Deselect();
@@ -146,7 +153,7 @@ bool AnimateObject::DeliverSpell()
         break;
     case ToUnderlying(RitualId::HealLand): walk([&](int32_t c, int32_t r, bool) { map->RegrowGround(c, r); }); break;
     case ToUnderlying(RitualId::Petrify):
-        if (t && map) Petrify(*map, *t);
+        if (t && map) Petrify(*map, *t, LastOwner);
         break;
     case ToUnderlying(RitualId::Strength):
         if (owned && t->CanReceiveStrengthBonus()) {

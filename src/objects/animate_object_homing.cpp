@@ -92,7 +92,7 @@ void AnimateObject::HomeOnTarget()
         } else if (strikes) {
             if (StrikeAndChain()) return;
         } else if (BaseObject* t = GetAttackTarget()) {
-            t->TakeDamage(Power, holder, IsBurning() ? 1 : 0, GetPoisonLevel());
+            t->TakeDamage(Power, holder, IsBurning() ? 1 : 0, GetPoisonLevel(), LastOwner);
         }
         if (SoundHandle != -1) {
             GetSoundLink().StopSound(SoundHandle);
@@ -175,7 +175,7 @@ bool AnimateObject::StrikeAndChain()
         } else {
             int32_t damage = Power - int32_t(t->GetArmour(false));
             if (damage < 0) damage = 0;
-            t->TakeDamage(damage, holder, 0, 0);
+            t->TakeDamage(damage, holder, 0, 0, LastOwner);
             Power -= 2;
             if (Power > 0) finished = false;
         }

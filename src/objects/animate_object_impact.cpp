@@ -317,15 +317,16 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     }
     const uint32_t tick = objctx::GameTick();
     if (type->FlightMode == 1 || type->FlightMode == 2) {
+        // A ritual's trail strikes for its caster (the carrier's last owner).
         for (int i = 0; i < count; ++i) {
             BaseObject& c = *candidates[i];
             if (spell == RitualId::Inferno) {
-                if (c.GetLastOwner() != LastOwner) c.TakeDamage(1, nullptr, 1, 0);
+                if (c.GetLastOwner() != LastOwner) c.TakeDamage(1, nullptr, 1, 0, LastOwner);
             } else if (spell == RitualId::Plague) {
                 if (c.CanBePoisoned()) {
                     if (!c.IsPoisoned()) {
                         c.ClearEffects();
-                        c.TakeDamage(1, nullptr, 0, 1);
+                        c.TakeDamage(1, nullptr, 0, 1, LastOwner);
                         c.SetPoisoned(true);
                         c.AddPoison(16);
                     }

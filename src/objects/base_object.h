@@ -572,7 +572,10 @@ public:
     virtual void UpdateCombatRatings();
     virtual int32_t ComputeDamage(BaseObject* target, int32_t mode);
     virtual int32_t GetConstructionDamage();
-    virtual void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b);
+    // `striker`: the player a blow with no attacker object behind it is
+    // booked to (a spell's caster, the tribe of a missile whose thrower is
+    // gone); -1 for a blow that no player struck.
+    virtual void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b, int32_t striker = -1);
     // Damages the objects around the hex by amount / (distance + 1) less
     // their armour, within radius (a blast, a javelin's landing).
     virtual void DamageArea(int32_t col, int32_t row, int32_t level, int32_t amount, int32_t radius);

@@ -467,9 +467,16 @@ public:
     // flags, fire and poison, hit marks, the under-attack alert, the call for
     // help, the death report, a shrine's collapse and the flinch. `burn`
     // sets fire as a fire weapon does; `dose` is poison for a non-structure.
+    // The blow is booked to the attacker's owner, or to `striker` when no
+    // owned attacker stands behind it and the striker is another player;
+    // only the attacker object is answered (the call for help, the flinch).
     // Game thread; draws GameRandom (fire, a site's losses) and LocalRandom
     // (the look of the hit mark, a wreck's sound).
-    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose) override;
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker = -1) override;
+    // The under-attack alert: the local player hears once a period (until
+    // the world tick clears the alert) that player `by` (0 the wild, -1 no
+    // one) struck what was its own. Its own blows and no one's raise none.
+    void NoticeAttack(int32_t by);
     // Damages every object of the 3 x 3 sectors around the hex within
     // `radius` (3-D hex distance) by amount / (distance + 1) less its armour.
     // The victims are collected before any is hurt, so what a hit spawns or
@@ -580,8 +587,13 @@ public:
     int32_t GetAttackRange() final;
     bool IsInAttackRange(BaseObject* target, int32_t slack) override;
     // The death of this object: kill and loss counters, and the local
-    // player's message.
+    // player's message. Nothing for stone, booked when it was petrified.
     void ReportDestroyed(int32_t lastOwner, int32_t attackerOwner) override;
+    // The kill and loss counters alone, kept alike on every machine: player
+    // `lastOwner` lost this object and another player `attackerOwner`
+    // destroyed it. False for what the record leaves out (walls, roads,
+    // trenches, effects, signposts and marker posts).
+    bool CountDestruction(int32_t lastOwner, int32_t attackerOwner);
 
     // ---- Target choice and flight (static_object_target_choice.cpp)
     // Scores the foes around, keeps or changes the attack target, and sends

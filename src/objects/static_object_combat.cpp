@@ -209,20 +209,31 @@ bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
     return solid <= range - slack;
 }
 
-void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
+bool StaticObject::CountDestruction(int32_t lastOwner, int32_t attackerOwner)
 {
     const uint8_t category = GetCategory();
-    if (category == ObjectCategory::None || category == ObjectCategory::Category4 || category >= ObjectCategory::WallRoadTrench || Type == ObjectTypeId::Signpost || Type == ObjectTypeId::MarkerPost) return;
-    const bool structure = IsStructureCategory(category);
+    if (category == ObjectCategory::None || category == ObjectCategory::Category4 || category >= ObjectCategory::WallRoadTrench || Type == ObjectTypeId::Signpost || Type == ObjectTypeId::MarkerPost) return false;
     Gamestate* state = GetGamestate();
-    if (!state) return;
-    // The counters are kept alike on every machine; only the message is the
-    // local player's.
+    if (!state) return false;
+    const bool structure = IsStructureCategory(category);
     auto count = [&](int32_t player, int32_t index) {
         if (PlayerRecord* record = state->GetPlayerRecord(player)) record->AddStat(index, 1);
     };
     if (attackerOwner > 0 && attackerOwner != lastOwner) count(attackerOwner, structure ? 3 : 2);
     if (lastOwner > 0) count(lastOwner, structure ? 1 : 0);
+    return true;
+}
+
+void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
+{
+    // Stone was booked as lost when it was turned to stone: breaking the
+    // figure later is no second loss.
+    if (IsPetrified()) return;
+    // The counters are kept alike on every machine; only the message is the
+    // local player's.
+    if (!CountDestruction(lastOwner, attackerOwner)) return;
+    Gamestate* state = GetGamestate();
+    const bool structure = IsStructureCategory(GetCategory());
     // A line for each loss booked to the local player, and only while its
     // game goes on: the remains of one of its people, whose owner is gone,
     // are no second death when they sink or burn away, and the camp that

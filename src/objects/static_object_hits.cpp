@@ -71,7 +71,17 @@ int32_t WreckSound(const StaticObject& o, const ObjectType& type)
 
 }  // namespace
 
-void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose)
+void StaticObject::NoticeAttack(int32_t by)
+{
+    Gamestate* state = GetGamestate();
+    if (!state || state->alertActive != 0 || by == -1 || LastOwner != state->localPlayer || LastOwner == by) return;
+    state->alertActive = 1;
+    state->alertTick = int32_t(state->tick);
+    GetSoundLink().PlayVoice(ToUnderlying(SoundId::CfAlert), this);
+    GetInterfaceLink().AddMapMessage(GetShellLink().GetText(ToUnderlying(TextId::UnderAttack)), HexPosition.col, HexPosition.row);
+}
+
+void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker)
 {
     if (ActionState == ObjectState::DeathAnimation || HasObjectFlag(kObjDeleted)) return;
     Gamestate* state = GetGamestate();
@@ -83,6 +93,11 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     SetObjectFlag(kObjReconsider, true);
     IdleCountdown = 0;
     const int32_t attackerOwner = attacker ? attacker->GetOwner() : -1;
+    // A spell or a missile whose thrower is gone strikes for its player all
+    // the same: the blow is booked to that player and told of, though no
+    // attacker stands there to be answered. A tribe's own spells reaching its
+    // own (a blessing's carrier, its own plague) strike nobody.
+    const int32_t blowOwner = attackerOwner >= 0 ? attackerOwner : striker != LastOwner ? striker : -1;
     SetStatusFlag(kStFlag6, true);
     if (Damage >= kMaxDamage) return;
 
@@ -119,15 +134,8 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         }
     }
 
-    if (attackerOwner >= 0) SetLastAttackerOwner(attackerOwner);
-
-    // The local player hears once that a foe attacks.
-    if (state && state->alertActive == 0 && attackerOwner != -1 && LastOwner == local && LastOwner != attackerOwner) {
-        state->alertActive = 1;
-        state->alertTick = int32_t(state->tick);
-        GetSoundLink().PlayVoice(ToUnderlying(SoundId::CfAlert), this);
-        GetInterfaceLink().AddMapMessage(shell.GetText(ToUnderlying(TextId::UnderAttack)), HexPosition.col, HexPosition.row);
-    }
+    if (blowOwner >= 0) SetLastAttackerOwner(blowOwner);
+    NoticeAttack(blowOwner);
 
     const bool onScreen = IsOnScreen();
     if (onScreen && attacker) {
@@ -272,7 +280,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
         const bool aliveBefore = target->GetDamage() < int32_t(target->GetStrength(false)) * 10;
         if (templeBreaker || (holder && holder->GetAttackTarget() == target) ||
             GetLastOwner() != target->GetLastOwner())
-            target->TakeDamage(damage, holder, burn, PoisonLevel);
+            target->TakeDamage(damage, holder, burn, PoisonLevel, LastOwner);
         if (Type == ObjectTypeId::Javelin) return;
         const bool killed = aliveBefore && target->GetDamage() >= int32_t(target->GetStrength(false)) * 10;
         if ((Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::LavaRock) && killed &&

@@ -174,7 +174,8 @@ void Cast::Lightning()
         const int32_t armour = target->GetArmour(false);
         int32_t damage = 0;
         for (int i = 0; i < 10; ++i) damage += std::max(GameRandom(5, 15) - armour, 0);
-        target->TakeDamage(damage, nullptr, 0, 0);
+        // The bolt is the caster's blow: booked to it, and told to its target.
+        target->TakeDamage(damage, nullptr, 0, 0, caster);
         Pay();
         SoundOnScreen();
         return;

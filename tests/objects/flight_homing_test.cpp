@@ -8,6 +8,9 @@
 #include "map/hex_geometry.h"
 #include "objects/item_kind.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace flighttest;
@@ -55,6 +58,39 @@ TEST_F(FlightTest, AChainEffectStopsWhenItsPowerRunsOut)
     int spared = 0;
     for (ShotProbe* f : foes) spared += f->GetDamage() == 0;
     EXPECT_EQ(spared, 1);
+}
+
+// A shot still in the air when its thrower falls strikes for the thrower's
+// tribe all the same, whether it strikes once, comes back or jumps on: the
+// blow is booked to that tribe and the local player hears of it.
+TEST_F(FlightTest, AShotWhoseThrowerHasFallenStillStrikesForItsTribe)
+{
+    gs->localPlayer = 1;
+    gs->humanPlayer[1] = 1;
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    const struct {
+        const char* what;
+        int type;
+    } shots[] = {{"a thrown axe", kAxe}, {"a boomerang", kBoomerang}, {"a chain of lightning", kChain}};
+    int col = 30;
+    for (const auto& shot : shots) {
+        gs->alertActive = 0;
+        lines.clear();
+        col += 10;
+        ShotProbe* thrower = Unit(0, 2, HexPos(col, 40, 0));
+        ShotProbe* mine = Unit(0, 1, HexPos(col + 5, 40, 0));
+        ASSERT_TRUE(thrower && mine) << shot.what;
+        ShotProbe* p = Projectile(shot.type, thrower->HexPosition);
+        Thrown(*this, p, thrower, mine, 20);
+        p->LinkedObject = nullptr;  // the thrower fell while it flew
+        Home(*p);
+        EXPECT_GT(mine->GetDamage(), 0) << shot.what;
+        EXPECT_EQ(mine->GetLastAttackerOwner(), 2) << shot.what;
+        EXPECT_NE(gs->alertActive, 0) << shot.what;
+        EXPECT_EQ(lines, std::vector<std::string>{"Attack!"}) << shot.what;
+    }
 }
 
 TEST_F(FlightTest, AThrownBucketSpillsWhereItArrives)

@@ -8,6 +8,10 @@
 #include "map/ground_type.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
+#include "world/tribe.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -258,6 +262,74 @@ TEST_F(FlightTest, SpellCarriersApplyTheirRituals)
     deliver(11, hut, 1);
     EXPECT_TRUE(hut->IsPetrified());
     EXPECT_EQ(Cell(60, 60).Ground(), 1);
+}
+
+// Stone belongs to the wild and never comes back to its tribe: a member or
+// a building turned to stone is lost there and then. The tribe's record
+// books the loss and the caster's the kill, so the members left and the
+// members lost still add up to the people the tribe had; the local player
+// hears of it as of an attack; and the figure broken later is no second
+// loss.
+TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
+{
+    gs->localPlayer = 1;
+    gs->humanPlayer[1] = 1;
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    auto petrify = [&](BaseObject* target, int caster) {
+        ShotProbe* c = Projectile(kCrystal, target->HexPosition);
+        c->SetFlightSpell(11);
+        c->SetAttackTarget(target);
+        c->SetLastOwner(caster);
+        c->FlightFlags |= kFlInFlight;
+        c->EndFlight();
+    };
+    ShotProbe* man = Unit(0, 1, HexPos(40, 40, 0));
+    ShotProbe* woman = Unit(1, 1, HexPos(44, 40, 0));
+    ShotProbe* foe = Unit(0, 2, HexPos(48, 44, 0));
+    ASSERT_TRUE(man && woman && foe);
+    Tribe* tribe = gs->GetTribe(1);
+    // The members as a census counts them.
+    auto members = [tribe] {
+        tribe->RecountStatistics(false);
+        return tribe->CountMembers();
+    };
+    const int32_t people = members();
+    ASSERT_EQ(people, 2);
+    const PlayerRecord* mine = gs->GetPlayerRecord(1);
+    const PlayerRecord* theirs = gs->GetPlayerRecord(2);
+
+    petrify(man, 2);
+    ASSERT_TRUE(man->IsPetrified());
+    EXPECT_EQ(members(), 1);
+    EXPECT_EQ(mine->GetTotal(0), 1) << "a unit lost";
+    EXPECT_EQ(members() + mine->GetTotal(0), people);
+    EXPECT_EQ(theirs->GetTotal(2), 1) << "a unit destroyed by the caster";
+    EXPECT_EQ(lines, std::vector<std::string>{"Attack!"});
+
+    // Broken later, the figure is no second loss nor a second kill.
+    man->TakeDamage(kMaxDamage, foe, 0, 0);
+    EXPECT_EQ(mine->GetTotal(0), 1);
+    EXPECT_EQ(theirs->GetTotal(2), 1);
+
+    // A building turned to stone is a building lost.
+    int hutType = -1;
+    for (int t = 0; t < 58 && hutType < 0; ++t) {
+        const ObjectType& type = types->Table().Type(t);
+        if (type.TypeName[0] != 0 && type.Category == 11) hutType = t;  // a hut
+    }
+    ASSERT_GE(hutType, 0);
+    for (int i = 0; i < HexesWithinRadius(4); ++i) {
+        const HexPos h = HexMap::ComputeSpiralHex(60, 60, 0, i);
+        Cell(h.col, h.row).SetExploredMask(0xff);
+    }
+    BaseObject* hut = Place(hutType, 1, HexPos(60, 60, 0));
+    ASSERT_NE(hut, nullptr);
+    petrify(hut, 2);
+    ASSERT_TRUE(hut->IsPetrified());
+    EXPECT_EQ(mine->GetTotal(1), 1) << "a building lost";
+    EXPECT_EQ(theirs->GetTotal(3), 1) << "a building destroyed by the caster";
 }
 
 TEST_F(FlightTest, RaisingAndDispellingNeverWrap)

@@ -424,10 +424,10 @@ TEST_F(HitTest, EachOfThePlayersDeadIsOneLineThatNamesWhoDied)
 // A victim that runs off to another sector when it is hit.
 class Runner : public AnimateObject {
 public:
-    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose) override
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker = -1) override
     {
         ++hits;
-        StaticObject::TakeDamage(amount, attacker, burn, dose);
+        StaticObject::TakeDamage(amount, attacker, burn, dose, striker);
         SetHexPosition(44, 44, 0);
     }
     int hits = 0;
@@ -492,6 +492,62 @@ TEST_F(HitTest, ABlastWeakensWithDistanceAndArmourAndSparesFriendsAndItsThrower)
     const int32_t before = victims[0]->Damage;
     rock->DamageArea(40, 40, 0, 60, 2);
     EXPECT_EQ(victims[0]->Damage - before, 12);
+}
+
+// A blast whose thrower has fallen, or that a spell sent, strikes for the
+// player who sent it: the blow is booked to that player and the local
+// player hears of it as of any foe's blow. A blast that no player sent (a
+// volcano's rock) is booked to no one. Only a thrower standing there is
+// answered: with none, the victim turns on nobody.
+TEST_F(HitTest, ABlastIsBookedToThePlayerWhoSentItThoughItsThrowerIsGone)
+{
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    gs->tick = 77;
+    struct Case {
+        const char* what;
+        int victimOwner;
+        int sender;    // the blast's last owner: the player who sent it, -1 none
+        bool thrower;  // its thrower still stands and holds it
+        bool alerted;
+        int bookedTo;  // the victim's last attacker afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a rival's blast whose thrower has fallen", 1, 2, false, true, 2},
+        {"a rival's blast from its thrower", 1, 2, true, true, 2},
+        {"the wild's blast", 1, 0, false, true, 0},
+        {"a blast no player sent", 1, -1, false, false, -1},
+        {"a rival's blast on a third player's people", 3, 2, false, false, 2},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        gs->alertActive = 0;
+        lines.clear();
+        col += 6;
+        AnimateObject* victim = Unit(HexPos(col, 20, 0), c.victimOwner);
+        AnimateObject* rock = Make<AnimateObject>(kExplodingRock, -1, HexPos(col, 20, 0));
+        ASSERT_TRUE(victim && rock) << c.what;
+        rock->SetLastOwner(c.sender);
+        rock->CarriedItem = ToUnderlying(ItemKind::MagicStone);  // the full force
+        rock->LinkedObject = c.thrower ? Unit(HexPos(col, 26, 0), c.sender) : nullptr;
+        rock->DamageArea(col, 20, 0, 30, 0);
+        EXPECT_EQ(victim->Damage, 30) << c.what;
+        EXPECT_EQ(victim->GetLastAttackerOwner(), c.bookedTo) << c.what;
+        EXPECT_EQ(gs->alertActive != 0, c.alerted) << c.what;
+        EXPECT_EQ(lines, c.alerted ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(victim->HasStatusFlag(kStTaskFlag28), c.thrower) << c.what << ": only a thrower is answered";
+    }
+
+    // The killing blast counts as a kill of the player who sent it.
+    AnimateObject* victim = Unit(HexPos(80, 20, 0), 1);
+    AnimateObject* rock = Make<AnimateObject>(kExplodingRock, -1, HexPos(80, 20, 0));
+    ASSERT_TRUE(victim && rock);
+    rock->SetLastOwner(2);
+    rock->CarriedItem = ToUnderlying(ItemKind::MagicStone);
+    rock->DamageArea(80, 20, 0, 200, 0);
+    EXPECT_EQ(gs->GetPlayerRecord(1)->GetTotal(0), 1) << "a unit lost";
+    EXPECT_EQ(gs->GetPlayerRecord(2)->GetTotal(2), 1) << "a unit killed by the sender";
 }
 
 TEST_F(HitTest, AJavelinHitsOnlyAlongItsFlightAndOnlyOnce)

@@ -10,6 +10,7 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/task_code_id.h"
 
 using namespace objworld;
@@ -125,6 +126,42 @@ TEST_F(TargetChoiceTest, WhoTakesATarget)
             EXPECT_FALSE(u->GetTaskFlag28()) << c.what << ": the alert is used up";
             EXPECT_FALSE(u->NeedsNewTask()) << c.what;
         }
+    }
+}
+
+// A raider strikes a builder: the builder's call reaches every guard and
+// hunter of its tribe within 20 hexes, but a guard with a club answers only
+// a raider within 4 hexes of itself, and keeps its post otherwise; a hunter
+// goes from farther off. So guards at a campfire keep the campfire.
+TEST_F(TargetChoiceTest, AGuardCalledToHelpFightsOnlyARaiderNearItself)
+{
+    auto* builder = Make<AnimateObject>(kMan, 1, HexPos(40, 41, 0));
+    Fighter* raider = Unit(HexPos(40, 40, 0), 2);
+    ASSERT_TRUE(builder && raider);
+    builder->Job = ToUnderlying(JobId::Build);
+    struct Case {
+        const char* what;
+        int job;
+        int distance;  // from the raider
+        bool answers;
+    };
+    const Case cases[] = {
+        {"a guard 4 hexes from the raider", ToUnderlying(JobId::Guard), 4, true},
+        {"a guard 5 hexes from the raider", ToUnderlying(JobId::Guard), 5, false},
+        {"a guard 8 hexes from the raider", ToUnderlying(JobId::Guard), 8, false},
+        {"a hunter 10 hexes from the raider", ToUnderlying(JobId::Hunt), 10, true},
+    };
+    std::vector<Fighter*> helpers;
+    for (const Case& c : cases) {
+        helpers.push_back(Unit(HexPos(40, 40 + c.distance, 0), 1, c.job));
+        ASSERT_NE(helpers.back(), nullptr) << c.what;
+        ASSERT_EQ(helpers.back()->DistanceTo(raider), c.distance) << c.what;
+    }
+    builder->TakeDamage(5, raider, 0, 0);
+    for (size_t i = 0; i < helpers.size(); ++i) {
+        EXPECT_TRUE(helpers[i]->GetTaskFlag28()) << cases[i].what << ": called";
+        helpers[i]->ChooseNextTask();
+        EXPECT_EQ(helpers[i]->GetAttackTarget() == raider, cases[i].answers) << cases[i].what;
     }
 }
 

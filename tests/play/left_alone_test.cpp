@@ -32,6 +32,7 @@
 
 #include "play_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -159,6 +160,58 @@ TEST_F(LeftAloneStart, TheOtherStreamsAreNotTheProgramsOwn)
             for (int i = 0; i < kDraws; ++i) seeded.push_back(NextLocalRandom());
             EXPECT_NE(seeded, programs) << "stream " << stream;
         }
+    }
+}
+
+// Neanderthal 8 left alone, from the program's stream and from stream 4
+// (whose rival raids the camp after about 14,500 ticks): the player hears
+// "You are under attack!" before the first of its people dies to a foe, a
+// death booked to another tribe or the wild. Deaths of old age, which come
+// to the first members from about tick 13,000, are no foe's.
+TEST_F(LeftAloneStart, NeanderthalEightHearsOfARaidBeforeItsFirstDeathToAFoe)
+{
+    constexpr uint32_t kWatchTicks = 20000;
+    const std::string mission = "neander08.scn";
+    ASSERT_TRUE(WriteScenarioOf(folder / "scenario", mission));
+    std::vector<std::string> lines;
+    links.shell.getText = [](int32_t id) { return std::string(id == 572 ? "notice" : ""); };
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    const std::vector<int32_t> memberTypes = {ToUnderlying(ObjectTypeId::NeanderthalMale),
+                                              ToUnderlying(ObjectTypeId::NeanderthalFemale)};
+    for (const uint32_t stream : {kProgramStream, 4u}) {
+        SCOPED_TRACE("stream " + std::to_string(stream));
+        lines.clear();
+        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / mission));
+        if (stream != kProgramStream) SeedLocalRandom(stream);
+        Game game;
+        ASSERT_TRUE(game.Start());
+        Gamestate* gs = GetGamestate();
+        GameRecord record;
+        std::vector<int32_t> living;
+        for (int32_t type : memberTypes)
+            for (BaseObject* o : Own(type)) living.push_back(o->Id);
+        ASSERT_FALSE(living.empty());
+        uint32_t foeDeath = 0;
+        bool toldFirst = false;
+        while (gs->tick < kWatchTicks && gs->result == 0 && foeDeath == 0) {
+            game.PlayPass(record, nullptr);
+            const bool told = std::find(lines.begin(), lines.end(), "notice") != lines.end();
+            std::erase_if(living, [&](int32_t id) {
+                BaseObject* o = gs->FindObject(id);
+                if (o && o->GetDamage() < int32_t(o->GetStrength(false)) * 10) return false;
+                const int32_t by = o ? o->GetLastAttackerOwner() : -1;
+                if (by >= 0 && by != kPlayer && foeDeath == 0) {
+                    foeDeath = gs->tick;
+                    toldFirst = told;
+                }
+                return true;
+            });
+        }
+        if (foeDeath != 0) EXPECT_TRUE(toldFirst) << "the first death to a foe, at tick " << foeDeath << ", was not told";
+        if (stream != kProgramStream)
+            EXPECT_NE(foeDeath, 0u) << "this stream's raid no longer reaches the camp in " << kWatchTicks
+                                    << " ticks: watch a stream whose raid does";
+        DiscardLoadedWorld();
     }
 }
 

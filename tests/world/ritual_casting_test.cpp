@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace objworld;
@@ -156,6 +159,53 @@ TEST_F(RitualCastingTest, TargetedRitualsTakeOnlyWhatTheirTestsAdmit)
     ASSERT_TRUE(free && swarm);
     EXPECT_TRUE(CanBeRitual11Target(*free));
     EXPECT_FALSE(CanBeRitual11Target(*swarm));
+}
+
+}  // namespace
+
+namespace {
+
+// A bolt of lightning is its caster's blow: a kill of the caster's when it
+// kills, a loss of its victim's tribe, and an attack the local player hears
+// of when its own people are struck by another's bolt. A bolt on the
+// caster's own people is a loss and nobody's blow.
+TEST_F(RitualCastingTest, ABoltOfLightningStrikesForItsCaster)
+{
+    tribe->SetReligion(ToUnderlying(ReligionId::Sky));
+    gs->localPlayer = 2;
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    links.shell.getText = [](int32_t id) {
+        return std::string(id == 572 ? "Attack!" : id == 574 ? "died" : "");
+    };
+    struct Case {
+        const char* what;
+        int victimOwner;
+        bool alerted;    // told, before the death is told
+        int32_t struck;  // the man's last attacker afterwards
+        int32_t kills;   // the caster's kills after the case
+    };
+    const Case cases[] = {
+        {"the local player's man", 2, true, kCaster, 1},
+        {"a third player's man", 3, false, kCaster, 2},
+        {"the caster's own man", kCaster, false, -1, 2},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        gs->alertActive = 0;
+        lines.clear();
+        AnimateObject* man = Unit(kMan, c.victimOwner, HexPos(col += 10, 30, 0));
+        ASSERT_NE(man, nullptr) << c.what;
+        man->SetStrength(5);  // 50 hit points: ten blows of 5..15 always kill
+        EXPECT_LT(Cast(man, 23), 0) << c.what << ": paid";
+        EXPECT_GE(man->GetDamage(), 50) << c.what;
+        EXPECT_EQ(man->GetLastAttackerOwner(), c.struck) << c.what;
+        EXPECT_EQ(gs->alertActive != 0, c.alerted) << c.what;
+        const std::vector<std::string> told = c.alerted ? std::vector<std::string>{"Attack!", "died"} : std::vector<std::string>{};
+        EXPECT_EQ(lines, told) << c.what;
+        EXPECT_EQ(gs->GetPlayerRecord(c.victimOwner)->GetTotal(0), 1) << c.what << ": a unit lost";
+        EXPECT_EQ(gs->GetPlayerRecord(kCaster)->GetTotal(2), c.kills) << c.what;
+    }
 }
 
 }  // namespace
