@@ -96,9 +96,9 @@ std::string Danger(const CampaignTribe& t, int mission)
     std::string text =
         goal.rivalAggressiveness == 0
             ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come to your "
-                                "camp. Keep your guards by the campfire and finish your buildings before then."
+                                "camp. Guards keep only the campfire: build near it, and click a foe to send them after it."
         : goal.rivalAggressiveness > kRaidWhileExpandingAbove
-            ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm guards "
+            ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm hunters "
                                 "before you build."
             : "The " + rivals + " raid the camps they find" + (goal.defeatRivals ? "." : ": keep your warriors ready.");
     const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
