@@ -145,6 +145,25 @@ TEST(SampleData, FormatTextsTakeExactlyTheArgumentsTheGamePasses)
     }
 }
 
+// The tribe overview's count lines stand over the name of the job or item,
+// which the page gives in the singular for one member and in the plural for
+// more: a count line of its own cannot follow the number with a word, which
+// would read "1 members" (or "3 member").
+TEST(SampleData, TheTribeOverviewsCountLinesPutNoWordAfterTheCount)
+{
+    std::map<int, std::string> texts;
+    for (const SampleText& t : SampleTexts()) texts[t.id] = t.text;
+    for (int id : {585, 586}) {
+        ASSERT_TRUE(texts.count(id)) << id;
+        const std::string& text = texts[id];
+        const size_t at = text.find("%i");
+        ASSERT_NE(at, std::string::npos) << id << ": " << text;
+        const std::string after = text.substr(at + 2);
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](unsigned char c) { return std::isalpha(c); }))
+            << id << ": \"" << text << "\" puts a word after the count";
+    }
+}
+
 // The headers of the construction site's rows name what their numbers are.
 // The row under text 152 shows the whole stone and wood the building takes
 // (the same numbers however much is delivered), and the carver's row under
