@@ -1,6 +1,7 @@
 // The sample data builder writes every text the game uses, and the texts the
 // game uses as printf formats carry exactly the conversions it passes; it
 // writes the multiplayer maps and the list-server settings.
+#include "sample_objectives.h"
 #include "sample_texts.h"
 
 #include "files/file_check.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -161,6 +163,30 @@ TEST(SampleData, TheTribeOverviewsCountLinesPutNoWordAfterTheCount)
         const std::string after = text.substr(at + 2);
         EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](unsigned char c) { return std::isalpha(c); }))
             << id << ": \"" << text << "\" puts a word after the count";
+    }
+}
+
+// The objectives box of a campaign mission shows the mission's title and,
+// under it, the game's title, which is the mission's name: the title names
+// the mission's number and tribe, and leaves the name to the line below,
+// or the box reads the name twice.
+TEST(SampleData, TheObjectivesBoxNamesTheMissionOnce)
+{
+    TempDir dir;
+    const std::filesystem::path ini = dir.Path() / "objectives.ini";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << ObjectivesIni();
+    }
+    for (const char* section : {"NEANDERTHAL", "CROMAGNON", "SAURIAN"}) {
+        for (int m = 1; m <= 10; ++m) {
+            const std::string n = std::to_string(m);
+            const std::string name = platform::IniGetString(ini, section, "Name" + n, "", 260);
+            const std::string title = platform::IniGetString(ini, section, "Title" + n, "", 260);
+            ASSERT_FALSE(name.empty()) << section << " " << m;
+            EXPECT_EQ(title.rfind("Mission " + n + ":", 0), 0u) << section << ": " << title;
+            EXPECT_EQ(title.find(name), std::string::npos) << section << ": \"" << title << "\" over \"" << name << "\"";
+        }
     }
 }
 
