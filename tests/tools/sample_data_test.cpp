@@ -190,6 +190,36 @@ TEST(SampleData, TheObjectivesBoxNamesTheMissionOnce)
     }
 }
 
+// What the player is told when a click cannot be carried out fits the
+// message line, which shows about 57 characters before the tribe list
+// covers its right end: a building's or a ritual's name and the reason.
+TEST(SampleData, RefusalsFitTheMessageLineAfterTheLongestName)
+{
+    constexpr size_t kMessageLine = 57;
+    std::map<int, std::string> texts;
+    for (const SampleText& t : SampleTexts()) texts[t.id] = t.text;
+    // The names of the build page's buildings and of the rituals.
+    const int buildings[] = {71,  74,  76,  78,  79,  80,  82,  89,  90,  91,  94,  95,  96,  97,  221,
+                             330, 511, 512, 513, 514, 515, 516, 517, 518, 519, 529, 530};
+    const int rituals[] = {42,  45,  46,  47,  84,  183, 219, 220, 222, 223, 224, 225, 226,
+                           227, 228, 229, 230, 231, 234, 235, 240, 241, 245, 246, 247, 248};
+    auto longest = [&](const auto& ids) {
+        size_t n = 0;
+        for (int id : ids) {
+            EXPECT_TRUE(texts.count(id)) << id;
+            n = std::max(n, texts[id].size());
+        }
+        return n;
+    };
+    const size_t building = std::max(longest(buildings), longest(std::initializer_list<int>{42, 219, 220}));
+    const size_t ritual = longest(rituals);
+    for (int id = 293; id <= 319; ++id) {
+        ASSERT_TRUE(texts.count(id)) << id;
+        const size_t name = id < 305 ? ritual : building;
+        EXPECT_LE(name + 2 + texts[id].size(), kMessageLine) << id << ": " << texts[id];
+    }
+}
+
 // The headers of the construction site's rows name what their numbers are.
 // The row under text 152 shows the whole stone and wood the building takes
 // (the same numbers however much is delivered), and the carver's row under
