@@ -43,9 +43,11 @@ enum class TextId : int32_t {
     // order cannot be carried out: why a building cannot go where it was
     // placed (a run by the placement's refusal, 305 + refusal - 1) and why a
     // ritual cannot be aimed where it was clicked (a run by the aim's
-    // refusal, 293 + refusal - 1).
+    // refusal, 293 + refusal - 1); and the quarry the player's people dug
+    // out.
     FirstRitualAimRefusal = 293,
     FirstPlacementRefusal = 305,
+    QuarryDugOut = 285,
     // Hint panel.
     HintsTitle = 232,
     HintsOn = 233,

@@ -192,7 +192,8 @@ TEST(SampleData, TheObjectivesBoxNamesTheMissionOnce)
 
 // What the player is told when a click cannot be carried out fits the
 // message line, which shows about 57 characters before the tribe list
-// covers its right end: a building's or a ritual's name and the reason.
+// covers its right end: a building's or a ritual's name and the reason, and
+// the notice of a quarry dug out.
 TEST(SampleData, RefusalsFitTheMessageLineAfterTheLongestName)
 {
     constexpr size_t kMessageLine = 57;
@@ -218,6 +219,8 @@ TEST(SampleData, RefusalsFitTheMessageLineAfterTheLongestName)
         const size_t name = id < 305 ? ritual : building;
         EXPECT_LE(name + 2 + texts[id].size(), kMessageLine) << id << ": " << texts[id];
     }
+    ASSERT_TRUE(texts.count(285));
+    EXPECT_LE(texts[285].size(), kMessageLine) << texts[285];
 }
 
 // The headers of the construction site's rows name what their numbers are.

@@ -202,6 +202,7 @@ const std::vector<SampleText>& SampleTexts()
         {282, "High"},
         {283, "Unit Icons"},
         {284, "All"},
+        {285, "This quarry is dug out: it gives nothing more."},
         {288, "Map Events"},
         {289, "Hints"},
         {291, "Refill Rate"},
