@@ -13,6 +13,7 @@
 #include "objects/object_type_table.h"
 #include "objects/order_code_id.h"
 #include "ui/command_vocabulary.h"
+#include "ui/in_game/message_log_panel.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
@@ -216,8 +217,10 @@ void MoveGroupInFormation(int32_t column, int32_t row, int32_t group, bool waypo
     }
 }
 
-bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t selectedCount, uint8_t flag)
+bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t selectedCount, uint8_t flag,
+                       PlacementRefusalId* why)
 {
+    if (why) *why = PlacementRefusalId::None;
     Gamestate* state = GetGamestate();
     const HexMap* map = GetHexMap();
     const ObjectTypeTable* table = GetObjectTypeTable();
@@ -225,7 +228,7 @@ bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t s
     if (!state || !map || !table || !sender || !ObjectTypeTable::IsValidType(type)) return false;
     if (table->Type(type).Category == ObjectCategory::Temple) return false;
     const int32_t player = state->localPlayer;
-    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == PlacementResultId::Refused)
+    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false, why) == PlacementResultId::Refused)
         return false;
     sender->SendPlaceSignpost(type, player, hex.col, hex.row, flag);
     if (selected && selected->GetJob() == JobId::Build) {
@@ -238,4 +241,9 @@ bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t s
         }
     }
     return true;
+}
+
+void TellPlayer(const std::string& text)
+{
+    if (MessageLogPanel* log = FindMessageLog()) log->AddNoticeMessage(text);
 }

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "map/hex_types.h"
+#include "map/placement_refusal_id.h"
 
 class BaseObject;
 
@@ -89,5 +91,12 @@ void MoveGroupInFormation(int32_t column, int32_t row, int32_t group, bool waypo
 // Places a site of the placement type `type` for the local player at `hex`
 // and sends the selected builders to it (the primary selected object when
 // it has the build job, else every selected builder of a group of
-// `selectedCount`). False when the type cannot stand there.
-bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t selectedCount, uint8_t flag);
+// `selectedCount`). False when the type cannot stand there, with `why`
+// (when given) saying which test refused it, or when nothing could be sent
+// (`why` then None).
+bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t selectedCount, uint8_t flag,
+                       PlacementRefusalId* why = nullptr);
+
+// Shows `text` on the message line for a moment: what the player is told
+// when a click of theirs cannot be carried out.
+void TellPlayer(const std::string& text);

@@ -176,7 +176,8 @@ public:
     // when the placement test accepts it (never a temple): the signpost
     // command, and the build order to the primary selection when it is a
     // builder, else to every selected builder; endPlacement also ends the
-    // placement cursor.
+    // placement cursor. A site refused with endPlacement set is named on the
+    // message line with the reason.
     void PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag);
     // Shows or ends the placement cursor of the Gamestate's placement type.
     void SetPlacementCursor(bool on);

@@ -6,6 +6,7 @@
 
 #include "app/click_orders.h"
 #include "app/held_object.h"
+#include "app/ritual_aim.h"
 #include "audio/sound_manager.h"
 #include "core/user_settings.h"
 #include "map/hex_map.h"
@@ -13,6 +14,7 @@
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_texts.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -136,7 +138,14 @@ void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
     Gamestate* state = GetGamestate();
     if (!state) return;
     HeldObject primary(GetSelectedObject());
-    if (!PlaceBuildingSite(state->placementType, hex, primary.get(), selectedCount, flag)) return;
+    PlacementRefusalId why = PlacementRefusalId::None;
+    if (!PlaceBuildingSite(state->placementType, hex, primary.get(), selectedCount, flag, &why)) {
+        // The click that would have ended placement says why it could not:
+        // red ground alone does not tell the player what to look for.
+        if (endPlacement && why != PlacementRefusalId::None)
+            TellPlayer(PlacementRefusalMessage(GetObjectTypeText(state->placementType), why));
+        return;
+    }
     if (endPlacement) {
         state->SetPlacementType(0);
         SetPlacementCursor(false);

@@ -18,6 +18,7 @@
 #include "objects/base_object.h"
 #include "objects/object_category.h"
 #include "objects/object_state.h"
+#include "objects/object_texts.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -177,21 +178,33 @@ void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
     const int32_t r = state->pendingSpell;
     if (!table || !sender || r < 0 || r >= kRitualCount) return;
     const RitualRecord& ritual = table->Ritual(r);
-    bool valid = true;
+    // A ritual that cannot go where it was aimed stays pending, and the
+    // message line says why, or the click would seem lost.
+    RitualAimRefusal why = RitualAimRefusal::None;
+    PlacementRefusalId site = PlacementRefusalId::None;
     if (r == RitualId::Petrify && target) {
-        valid = CanBeRitual11Target(*target);
+        if (!CanBeRitual11Target(*target)) why = RitualAimRefusal::CannotHold;
     } else if (r == RitualId::Geyser || r == RitualId::TarPit) {
-        valid = CanAimRitualAtHex(r, hex);
+        why = WhyRitualMissesHex(r, hex);
     } else if (ritual.NeedsTarget) {
-        valid = CanAimRitualAtObject(r, target);
+        why = WhyRitualMissesObject(r, target);
     } else if (r == RitualId::RaiseTotemPole || r == RitualId::RaiseAltar || r == RitualId::RaiseTemple) {
         const int32_t type = r == RitualId::RaiseTotemPole ? 61 : r == RitualId::RaiseAltar ? 65 : 69;
-        valid = map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false) != PlacementResultId::Refused;
+        map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false, &site);
     }
     const bool firstStored = state->spellTargetCol >= 0 || state->spellTargetRow >= 0;
     const HexPos first = firstStored ? HexPos(state->spellTargetCol, state->spellTargetRow) : hex;
-    valid = valid && state->timedEvents && state->timedEvents->CanActAt(uint32_t(r), hex, first);
-    if (!valid) return;
+    if (why == RitualAimRefusal::None && site == PlacementRefusalId::None &&
+        !(state->timedEvents && state->timedEvents->CanActAt(uint32_t(r), hex, first)))
+        why = RitualAimRefusal::GroundBusy;
+    if (site != PlacementRefusalId::None) {
+        TellPlayer(PlacementRefusalMessage(GetRitualText(r), site));
+        return;
+    }
+    if (why != RitualAimRefusal::None) {
+        TellPlayer(RitualRefusalMessage(r, why));
+        return;
+    }
     if (target && ritual.TargetFlagB) hex = target->HexPosition;
     if (ritual.TargetFlagA) {
         if (!firstStored) {

@@ -1,5 +1,8 @@
 #include "app/ritual_aim.h"
 
+#include "core/id_enum.h"
+#include "core/text_id.h"
+#include "core/text_table.h"
 #include "map/hex_cell.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
@@ -8,38 +11,40 @@
 #include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 
-namespace {
-
-
-} // namespace
-
 bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
 {
+    return t && WhyRitualMissesObject(ritual, t) == RitualAimRefusal::None;
+}
+
+RitualAimRefusal WhyRitualMissesObject(int32_t ritual, BaseObject* t)
+{
+    using enum RitualAimRefusal;
     const ObjectTypeTable* table = GetObjectTypeTable();
     const Gamestate* state = GetGamestate();
-    if (!t || !table || !state || ritual < 0 || ritual >= kRitualCount) return false;
+    if (!t || !table || !state || ritual < 0 || ritual >= kRitualCount) return NothingThere;
     const int32_t rules = table->Ritual(ritual).TargetType & 0xff;
     bool male = IsMaleTargetType(t->Type), female = IsFemaleTargetType(t->Type);
     const bool structure = IsStructureCategory(t->GetCategory());
     const bool own = t->GetOwner() == state->localPlayer;
     if (t->IsZombie()) {
-        if (ritual == RitualId::Rage) return false;
+        if (ritual == RitualId::Rage) return NotUndead;
         male = female = false;
     }
-    if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == ObjectState::Wrecked) return true;
-    if ((rules & kTargetCapability) && !t->CanBePetrified()) return false;
-    if ((rules & kTargetOwnedByCaster) && !own) return false;
-    if ((rules & kTargetOwnedByOther) && own) return false;
-    if ((rules & kTargetMaleType) && !male) return false;
-    if ((rules & kTargetFemaleType) && !female) return false;
-    if ((rules & kTargetNotStructure) && structure) return false;
-    if ((rules & kTargetStructure) && !structure) return false;
-    return true;
+    if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == ObjectState::Wrecked) return None;
+    if ((rules & kTargetCapability) && !t->CanBePetrified()) return CannotHold;
+    if ((rules & kTargetOwnedByCaster) && !own) return OwnOnly;
+    if ((rules & kTargetOwnedByOther) && own) return NotOwn;
+    if ((rules & kTargetMaleType) && !male) return ManOnly;
+    if ((rules & kTargetFemaleType) && !female) return WomanOnly;
+    if ((rules & kTargetNotStructure) && structure) return NotBuilding;
+    if ((rules & kTargetStructure) && !structure) return BuildingOnly;
+    return None;
 }
 
 bool CanAimRitualAtHex(int32_t ritual, HexPos hex)
@@ -54,4 +59,24 @@ bool CanAimRitualAtHex(int32_t ritual, HexPos hex)
     case 26: return dry && map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::Tornado), 0, false, true) != PlacementResultId::Refused;
     default: return false;
     }
+}
+
+RitualAimRefusal WhyRitualMissesHex(int32_t ritual, HexPos hex)
+{
+    if (CanAimRitualAtHex(ritual, hex)) return RitualAimRefusal::None;
+    if (ritual == RitualId::Geyser) return RitualAimRefusal::DryOrSea;
+    if (ritual == RitualId::TarPit) return RitualAimRefusal::DryOrTar;
+    return RitualAimRefusal::GroundBusy;
+}
+
+std::string RitualRefusalMessage(int32_t ritual, RitualAimRefusal why)
+{
+    const int32_t reason = ToUnderlying(TextId::FirstRitualAimRefusal) + int32_t(why) - 1;
+    return std::string(GetRitualText(ritual)) + ": " + GetText(reason);
+}
+
+std::string PlacementRefusalMessage(const std::string& name, PlacementRefusalId why)
+{
+    const int32_t reason = ToUnderlying(TextId::FirstPlacementRefusal) + int32_t(why) - 1;
+    return name + ": " + GetText(reason);
 }

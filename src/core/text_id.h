@@ -39,6 +39,15 @@ enum class TextId : int32_t {
     ResearchCompleted = 570,
     UnderAttack = 572,
     SiteSupplied = 587,       // a construction site has all its stone and wood
+    // Ids no other screen uses, taken for what the player is told when an
+    // order cannot be carried out: why a building cannot go where it was
+    // placed (a run by the placement's refusal, 305 + refusal - 1) and why a
+    // ritual cannot be aimed where it was clicked (a run by the aim's
+    // refusal, 293 + refusal - 1); and the quarry the player's people dug
+    // out.
+    FirstRitualAimRefusal = 293,
+    FirstPlacementRefusal = 305,
+    QuarryDugOut = 285,
     // Hint panel.
     HintsTitle = 232,
     HintsOn = 233,

@@ -13,6 +13,7 @@
 
 #include "map/hex_cell.h"
 #include "map/hex_types.h"
+#include "map/placement_refusal_id.h"
 #include "map/sector_list.h"
 
 class BaseObject;
@@ -228,6 +229,10 @@ public:
     // creating: the object is put on the map directly.
     uint8_t CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t type, int32_t player, bool newSite,
                            bool creating) const;
+    // The same test; when it refuses, `why` (when given) names the first
+    // test that failed, else it is set to PlacementRefusalId::None.
+    uint8_t CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t type, int32_t player, bool newSite,
+                           bool creating, PlacementRefusalId* why) const;
     // Footprint writers: the raft flag, and storeys with the footprint mark
     // and (item 0 or more) the item. Nothing outside the map or 0..1022.
     void SetCellFlag31(int32_t col, int32_t row, int32_t level, int32_t value);

@@ -561,6 +561,12 @@ private:
     void ResumeGuard();
     // The gatherer's part of ResumeJob: a new source of its material.
     void ResumeGathering();
+    // A gatherer of the gather job whose material `spent` (17 wood, 20
+    // stone, 25 gold and bone, 0 any) has run out where it looked turns to
+    // another rather than stand on a spent source: whatever lies near it,
+    // else the trees, else the stone its tribe knows of. True when it was
+    // sent off; false, and nothing done, for any other job.
+    bool GatherSomethingElse(int32_t spent);
     // A computer unit working for a carver searches round the carver first
     // (animate_object_work_searches.cpp).
     bool WorksForCarver();

@@ -234,6 +234,7 @@ void AnimateObject::DoCollect()
     else if (IsGoldOrBoneItem(WorkKind) || IsGoldOrBoneItem(last)) kind = 25;
     bool found = FindMaterialSource(kind, 0, 0);
     if (!found && kind != 0) found = GoToKnownResource(kind);
+    if (!found) found = GatherSomethingElse(kind);
     if (!found) ClearTask(false, 30, true, true);
 }
 

@@ -237,7 +237,19 @@ void AnimateObject::ResumeGathering()
     else if (IsGoldOrBoneItem(work) || IsGoldOrBoneItem(last)) material = 25;
     bool found = FindMaterialSource(material, false, false);
     if (!found && material != 0) found = GoToKnownResource(material);
+    if (!found) found = GatherSomethingElse(material);
     if (!found) ClearTask(false, 30, true, true);
+}
+
+bool AnimateObject::GatherSomethingElse(int32_t spent)
+{
+    // Only the player's gatherers: the other gathering jobs name their
+    // material, and the computer players choose their workers' sources.
+    if (Job != JobId::Gather) return false;
+    if (spent != 0 && FindMaterialSource(0, false, false)) return true;
+    for (const int32_t kind : {17, 20})
+        if (kind != spent && GoToKnownResource(kind)) return true;
+    return false;
 }
 
 bool AnimateObject::TakeUpResearch()

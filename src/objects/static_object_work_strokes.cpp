@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/shared_predicates.h"
+#include "core/text_id.h"
+#include "map/hex_geometry.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "objects/activity_id.h"
@@ -16,6 +18,9 @@
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "objects/work_kind_id.h"
+#include "world/gamestate.h"
+#include "world/interface_link.h"
+#include "world/shell_link.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
 
@@ -34,6 +39,33 @@ void EndAction(StaticObject& o)
 
 void ClearTask(StaticObject& o) { o.ClearTask(false, 0, true, true); }
 
+// Whether any ground round (col, row) still gives stone or gold to a digger:
+// a stone item, or quarry or gold ground that is not yet a pit too steep to
+// dig, within the reach of a gatherer's search.
+bool StoneLeftNear(const HexMap& map, int32_t col, int32_t row)
+{
+    constexpr int32_t kReach = 6;
+    for (int32_t i = 0; i < HexesWithinRadius(kReach); ++i) {
+        const HexPos h = map.GetSpiralHex(col, row, 0, i);
+        const HexCell* cell = map.GetCell(h.col, h.row);
+        if (!cell) continue;
+        if (IsStoneItem(cell->Item())) return true;
+        const bool diggable = cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold;
+        if (diggable && (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge())) return true;
+    }
+    return false;
+}
+
+// The local player hears once that a quarry its people dig has given its
+// last: dug-out ground looks much like the quarry it was, and the diggers
+// would otherwise stop without a word.
+void TellIfQuarryDugOut(const StaticObject& o, const HexMap& map, HexCoord site)
+{
+    const Gamestate* state = GetGamestate();
+    if (!state || o.LastOwner != state->localPlayer || StoneLeftNear(map, site.col, site.row)) return;
+    GetInterfaceLink().AddMapMessage(GetShellLink().GetText(ToUnderlying(TextId::QuarryDugOut)), site.col, site.row);
+}
+
 // A quarry digs its collect site one level deeper; true once it is done.
 bool Quarry(StaticObject& o, HexMap& map)
 {
@@ -51,6 +83,7 @@ bool Quarry(StaticObject& o, HexMap& map)
     if (cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold) {
         cell->SetGround(ToUnderlying(GroundType::Stone));
         map.RedrawArea(site.col, site.row, 0, true);
+        TellIfQuarryDugOut(o, map, site);
     }
     o.FindQuarryCell(0);
     return true;

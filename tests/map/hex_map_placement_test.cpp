@@ -5,6 +5,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "map/placement_refusal_id.h"
 #include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
@@ -145,6 +146,72 @@ TEST_F(PlacementTest, RatingsOfTheCases)
         SetUp();
         c.arrange();
         EXPECT_EQ(map->CanPlaceObject(c.col, kRow, kGround, c.type, 1, c.newSite, c.creating), c.rating) << c.what;
+    }
+}
+
+// A refused site names the first test that refused it, for the player; the
+// answer itself is the same with or without the reason asked for, and an
+// allowed site names none.
+TEST_F(PlacementTest, ARefusalNamesTheTestThatRefusedIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int type;
+        int32_t col;
+        PlacementRefusalId why;
+    };
+    using enum PlacementRefusalId;
+    const HexCoord outsideRing2 = NeighbourOf(kCol, kRow - 2, 0);
+    const HexPos ring2 = map->GetSpiralHex(kCol, kRow, 0, HexesWithinRadius(1));
+    const Case cases[] = {
+        {"level grass", [] {}, kHut, kCol, None},
+        {"column 3 is too near the border", [] {}, kHut, 3, MapEdge},
+        {"the site's middle unexplored", [&] { Spiral(0).SetExploredMask(0xfe); }, kHut, kCol, Unexplored},
+        {"lava at the site's middle",
+         [&] {
+             Spiral(0).SetLiquid(LiquidType::Lava);
+             Spiral(0).SetLiquidLevel(kGround + 20);
+         },
+         kHut, kCol, Blocked},
+        {"quarry ground under the site", [&] { Spiral(3).SetGround(ToUnderlying(GroundType::Quarry)); }, kHut, kCol,
+         Ground},
+        {"a field on sand",
+         [&] {
+             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(ToUnderlying(GroundType::Sand));
+         },
+         kWheat, kCol, FieldGround},
+        {"a rim neighbour 48 above", [&] { Cell(outsideRing2.col, outsideRing2.row).SetHeight(kGround + 48); }, kHut,
+         kCol, Steep},
+        {"water on the site's edge",
+         [&] {
+             Cell(ring2.col, ring2.row).SetLiquid(LiquidType::Sea);
+             Cell(ring2.col, ring2.row).SetLiquidLevel(kGround + 10);
+         },
+         kHut, kCol, Liquid},
+        {"a wall over a tree",
+         [&] {
+             types->HexItem(kTreeItem).ItemFlags |= kHexItemChoppable;
+             Spiral(0).SetItemBits(kTreeItem);
+         },
+         kWall, kCol, Trees},
+        {"over a wall piece", [&] { Spiral(2).SetItemBits(kWallItem); }, kHut, kCol, Wall},
+        {"the player's signpost on the hex", [&] { Add(kSignpost, HexPos(kCol, kRow, kGround), 1); }, kHut, kCol,
+         AlreadyPlanned},
+        {"a building within the radius plus one", [&] { Add(kShed, HexPos(kCol, kRow + 3, kGround), 2); }, kHut,
+         kCol, NearBuilding},
+        {"remains of a tyrannosaur", [&] { Add(ToUnderlying(ObjectTypeId::TRexSkeleton), HexPos(kCol, kRow + 2, kGround), 0); },
+         kHut, kCol, InTheWay},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.arrange();
+        PlacementRefusalId why = Other;
+        const uint8_t rating = map->CanPlaceObject(c.col, kRow, kGround, c.type, 1, true, false, &why);
+        EXPECT_EQ(why, c.why) << c.what;
+        EXPECT_EQ(rating == PlacementResultId::Refused, c.why != None) << c.what;
+        EXPECT_EQ(rating, map->CanPlaceObject(c.col, kRow, kGround, c.type, 1, true, false)) << c.what;
     }
 }
 

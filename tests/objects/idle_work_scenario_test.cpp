@@ -4,13 +4,19 @@
 // unit stands idle the test lets its job resume, as the idle countdown does.
 #include <gtest/gtest.h>
 
+#include "core/text_id.h"
+#include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/task_code_id.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace objworld;
 using testtypes::kMan;
@@ -155,6 +161,50 @@ TEST_F(IdleWorkTest, AGathererMovedFirstTakesUpTheJobAsOneThatNeverMoved)
             setOut = u->GetCollectSite() == tree;
         }
         EXPECT_EQ(setOut, c.near);
+    }
+}
+
+// The player's gatherers dig a quarry until it gives nothing more: dug out,
+// its ground turns to stone that looks much like it. A gatherer of the
+// gather job does not stand on it: with no stone left within its search, it
+// turns to the trees its tribe knows of, however far. The local player is
+// told once, at the quarry, that it is dug out; another tribe's gatherers
+// turn away alike, unannounced.
+TEST_F(IdleWorkTest, GatherersOfADugOutQuarryTurnToTheKnownTreesAndThePlayerIsTold)
+{
+    const HexCoord quarry[] = {{36, 30}, {37, 30}};
+    const HexCoord tree{50, 44};
+    for (const int32_t owner : {1, 2}) {
+        SCOPED_TRACE(owner == 1 ? "the local player's" : "another tribe's");
+        RenewWorld();
+        gs->humanPlayer[1] = 1;
+        gs->localPlayer = 1;
+        std::vector<std::pair<std::string, HexCoord>> told;
+        links.shell.getText = [](int32_t id) { return "t" + std::to_string(id); };
+        links.ui.addMapMessage = [&](const std::string& text, int32_t col, int32_t row) { told.push_back({text, {col, row}}); };
+        Store(HexPos(30, 20), owner);
+        for (const HexCoord& q : quarry) Cell(q.col, q.row).SetGround(ToUnderlying(GroundType::Quarry));
+        Cell(tree.col, tree.row).SetItemBits(kWoodItem);
+        map.woodHexes[map.woodNext++] = HexPos(tree.col, tree.row, 0);
+        AnimateObject* u = Worker(HexPos(34, 30), owner, ToUnderlying(JobId::Gather));
+        ASSERT_NE(u, nullptr);
+        ASSERT_GT(HexDistance(quarry[0].col, quarry[0].row, tree.col, tree.row), std::max<int32_t>(u->GetThrowRange(), 6) + 2)
+            << "the tree lies beyond the gatherer's search";
+        u->SetItem(ToUnderlying(ItemKind::Pickaxe));
+        u->OrderMoveTo(HexPos(quarry[0].col, quarry[0].row, 0), 0, true);
+        int ticks = 0;
+        for (; ticks < 20000 && u->GetCollectSite() != tree; ++ticks) Tick(u);
+        for (const HexCoord& q : quarry) EXPECT_EQ(Cell(q.col, q.row).Ground(), ToUnderlying(GroundType::Stone));
+        EXPECT_EQ(u->GetCollectSite(), tree) << "after " << ticks << " ticks the gatherer stands at "
+                                             << u->HexPosition.col << "," << u->HexPosition.row;
+        EXPECT_GT(gs->GetTribe(owner)->GetStone(), 0);
+        if (owner == 1) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].first, "t" + std::to_string(ToUnderlying(TextId::QuarryDugOut)));
+            EXPECT_TRUE(told[0].second == quarry[0] || told[0].second == quarry[1]);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
     }
 }
 

@@ -322,10 +322,13 @@ TEST_F(RoamingTest, ResumeJobTakesUpTheWorkOfTheJob)
         {"egg collector", 6, 0, 0, 0, {}, {"known 27"}},
         {"idle job", 7, 0, 0, 0, {}, {"clear 0"}},
         {"explorer", 8, 0, 0, 0, {}, {"explore -1"}},
-        {"stone before wood", 15, 0, 17, 20, {}, {"source 20", "known 20", "clear 30"}},
+        // A gatherer whose material is gone near it turns to any other
+        // near it, then to the trees and the stone its tribe knows of.
+        {"stone before wood", 15, 0, 17, 20, {}, {"source 20", "known 20", "source 0", "known 17", "clear 30"}},
+        {"stone gone, trees known", 15, 0, 0, 20, {"known 17"}, {"source 20", "known 20", "source 0", "known 17"}},
         {"wood by work kind", 15, 0, 17, 0, {"source 17"}, {"source 17"}},
-        {"bone by memory", 15, 0, 0, 25, {}, {"source 25", "known 25", "clear 30"}},
-        {"no material yet", 15, 0, 0, 0, {}, {"source 0", "clear 30"}},
+        {"bone by memory", 15, 0, 0, 25, {}, {"source 25", "known 25", "source 0", "known 17", "known 20", "clear 30"}},
+        {"no material yet", 15, 0, 0, 0, {}, {"source 0", "known 17", "known 20", "clear 30"}},
         {"raft crew", 16, 0, 0, 0, {}, {"raft -1"}},
         {"wood without a store", 15, 17, 0, 0, {}, {"construction -1", "clear 0"}},
         {"wood without a store, site found", 15, 17, 0, 0, {"construction -1"}, {"construction -1"}},

@@ -1,6 +1,7 @@
 // The sample data builder writes every text the game uses, and the texts the
 // game uses as printf formats carry exactly the conversions it passes; it
 // writes the multiplayer maps and the list-server settings.
+#include "sample_objectives.h"
 #include "sample_texts.h"
 
 #include "files/file_check.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -143,6 +145,82 @@ TEST(SampleData, FormatTextsTakeExactlyTheArgumentsTheGamePasses)
         if (formats.count(id)) continue;
         EXPECT_EQ(ConversionKinds(text), "") << id << ": " << text;
     }
+}
+
+// The tribe overview's count lines stand over the name of the job or item,
+// which the page gives in the singular for one member and in the plural for
+// more: a count line of its own cannot follow the number with a word, which
+// would read "1 members" (or "3 member").
+TEST(SampleData, TheTribeOverviewsCountLinesPutNoWordAfterTheCount)
+{
+    std::map<int, std::string> texts;
+    for (const SampleText& t : SampleTexts()) texts[t.id] = t.text;
+    for (int id : {585, 586}) {
+        ASSERT_TRUE(texts.count(id)) << id;
+        const std::string& text = texts[id];
+        const size_t at = text.find("%i");
+        ASSERT_NE(at, std::string::npos) << id << ": " << text;
+        const std::string after = text.substr(at + 2);
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](unsigned char c) { return std::isalpha(c); }))
+            << id << ": \"" << text << "\" puts a word after the count";
+    }
+}
+
+// The objectives box of a campaign mission shows the mission's title and,
+// under it, the game's title, which is the mission's name: the title names
+// the mission's number and tribe, and leaves the name to the line below,
+// or the box reads the name twice.
+TEST(SampleData, TheObjectivesBoxNamesTheMissionOnce)
+{
+    TempDir dir;
+    const std::filesystem::path ini = dir.Path() / "objectives.ini";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << ObjectivesIni();
+    }
+    for (const char* section : {"NEANDERTHAL", "CROMAGNON", "SAURIAN"}) {
+        for (int m = 1; m <= 10; ++m) {
+            const std::string n = std::to_string(m);
+            const std::string name = platform::IniGetString(ini, section, "Name" + n, "", 260);
+            const std::string title = platform::IniGetString(ini, section, "Title" + n, "", 260);
+            ASSERT_FALSE(name.empty()) << section << " " << m;
+            EXPECT_EQ(title.rfind("Mission " + n + ":", 0), 0u) << section << ": " << title;
+            EXPECT_EQ(title.find(name), std::string::npos) << section << ": \"" << title << "\" over \"" << name << "\"";
+        }
+    }
+}
+
+// What the player is told when a click cannot be carried out fits the
+// message line, which shows about 57 characters before the tribe list
+// covers its right end: a building's or a ritual's name and the reason, and
+// the notice of a quarry dug out.
+TEST(SampleData, RefusalsFitTheMessageLineAfterTheLongestName)
+{
+    constexpr size_t kMessageLine = 57;
+    std::map<int, std::string> texts;
+    for (const SampleText& t : SampleTexts()) texts[t.id] = t.text;
+    // The names of the build page's buildings and of the rituals.
+    const int buildings[] = {71,  74,  76,  78,  79,  80,  82,  89,  90,  91,  94,  95,  96,  97,  221,
+                             330, 511, 512, 513, 514, 515, 516, 517, 518, 519, 529, 530};
+    const int rituals[] = {42,  45,  46,  47,  84,  183, 219, 220, 222, 223, 224, 225, 226,
+                           227, 228, 229, 230, 231, 234, 235, 240, 241, 245, 246, 247, 248};
+    auto longest = [&](const auto& ids) {
+        size_t n = 0;
+        for (int id : ids) {
+            EXPECT_TRUE(texts.count(id)) << id;
+            n = std::max(n, texts[id].size());
+        }
+        return n;
+    };
+    const size_t building = std::max(longest(buildings), longest(std::initializer_list<int>{42, 219, 220}));
+    const size_t ritual = longest(rituals);
+    for (int id = 293; id <= 319; ++id) {
+        ASSERT_TRUE(texts.count(id)) << id;
+        const size_t name = id < 305 ? ritual : building;
+        EXPECT_LE(name + 2 + texts[id].size(), kMessageLine) << id << ": " << texts[id];
+    }
+    ASSERT_TRUE(texts.count(285));
+    EXPECT_LE(texts[285].size(), kMessageLine) << texts[285];
 }
 
 // The headers of the construction site's rows name what their numbers are.

@@ -117,6 +117,44 @@ TEST_F(RitualPageTest, LabelsNameThePointedOrPendingRitualWithItsCostAndTheManaL
     }
 }
 
+// Neighbouring buttons touch: a pointer on their shared edge lies on both.
+// The labels then speak of one ritual only, the first, with its own cost
+// and its own verdict, and only that button is lit; the other's verdict
+// must not turn the first one's cost into a refusal, nor the other way.
+TEST_F(RitualPageTest, APointerOnTheEdgeBetweenTwoRitualsNamesOneWithItsOwnVerdict)
+{
+    Local().mana = 2300;
+    types.Ritual(6).Cost = 2000;   // button 0, the totem pole: castable
+    types.Ritual(7).Cost = 4000;   // button 1, the altar: greyed
+    types.Ritual(2).Cost = 4000;   // button 3, the hero: greyed
+    types.Ritual(1).Cost = 2000;   // button 4, the shaman: castable
+    auto* page = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);
+    ASSERT_NE(page, nullptr);
+    page->Refresh();
+    struct Case {
+        int left, right;  // two touching buttons, the pointer on their edge
+        RitualId named;
+        std::string cost;
+        int32_t style;
+    };
+    const Case cases[] = {
+        {0, 1, RitualId::RaiseTotemPole, "20 t40", kStyleEmphasis},
+        {3, 4, RitualId::Hero, "40 t589", kStyleWarning},
+    };
+    for (const Case& c : cases) {
+        IconButton& a = *page->buttons[size_t(c.left)];
+        IconButton& b = *page->buttons[size_t(c.right)];
+        pages.pointerX = a.originX + a.right;
+        pages.pointerY = a.originY + (a.top + a.bottom) / 2;
+        ASSERT_TRUE(b.HitTest(pages.pointerX, pages.pointerY)) << "the buttons touch";
+        page->Refresh();
+        EXPECT_EQ(page->nameLabel->GetText(), GetRitualText(IdIndex(c.named))) << c.left;
+        EXPECT_EQ(page->costLabel->GetText(), c.cost) << c.left;
+        EXPECT_EQ(page->costLabel->style, c.style) << c.left;
+        EXPECT_EQ(b.iconHighlight, 0) << "only the button named is lit";
+    }
+}
+
 // The world's refresh finds the pointer at rest on a button after the
 // page was last drawn: whatever the labels now say must be drawn, for a
 // ritual the tribe can cast as for one it cannot; a refresh that changes

@@ -239,7 +239,10 @@ std::string ObjectivesIni()
         for (int m = 1; m <= 10; ++m) {
             const std::string n = std::to_string(m);
             ini += "Name" + n + "=" + CampaignMissionName(m) + "\r\n";
-            ini += "Title" + n + "=Mission " + n + ": " + CampaignMissionName(m) + "\r\n";
+            // The objectives box shows the title over the game's title,
+            // which is the mission's name: the title says whose mission it
+            // is, not the name again.
+            ini += "Title" + n + "=Mission " + n + ": The " + PeopleOf(t.race) + "\r\n";
             std::string land = kMissionLands[m - 1];
             const std::string beasts = kMissionBeasts[m - 1];
             if (!beasts.empty()) land += (land.empty() ? "" : " ") + beasts;

@@ -133,13 +133,17 @@ bool RitualPage::RefreshControls()
     int32_t px = 0, py = 0;
     GetPageServices().PointerPosition(px, py);
     const bool modal = ModalOpen();
+    // Neighbouring buttons share their edge, so a pointer there lies on two.
+    // The first of them is the one pointed at: its name, its cost and
+    // whether it can be cast all come from it, and it alone is lit, or the
+    // labels would name one ritual with the other's verdict.
     for (int32_t j = 0; j < kButtons; ++j) {
         IconButton& button = *buttons[size_t(j)];
-        const bool over = !modal && button.HitTest(px, py);
+        const bool over = !modal && interest < 0 && button.HitTest(px, py);
         MarkIfChanged(button.iconHighlight, over && !button.greyed ? 1 : 0);
         if (!over) continue;
         usable = !button.greyed;
-        if (interest < 0) interest = j;
+        interest = j;
     }
 
     if (state.pendingSpell != lastPendingRitual) {

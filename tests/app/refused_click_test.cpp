@@ -1,0 +1,126 @@
+// A click the game cannot carry out says why on the message line: a
+// building placed where it cannot stand, a ritual aimed where it cannot go.
+// Nothing is sent and the placement or the ritual stays for another try.
+#include "app/main_window.h"
+#include "app/ritual_aim.h"
+#include "core/text_id.h"
+#include "core/text_table.h"
+#include "net/command_sender.h"
+#include "objects/object_texts.h"
+#include "objects/object_type.h"
+#include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
+#include "ui/in_game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHutType = ToUnderlying(ObjectTypeId::NeanderthalHut);
+
+class RefusedClick : public InGameTest {
+protected:
+    RefusedClick()
+    {
+        MakeMap(2);
+        EXPECT_TRUE(SetMode(16));
+        log = dynamic_cast<MessageLogPanel*>(panels.FindPanel(PANEL_MESSAGE_LOG));
+        if (!log) log = dynamic_cast<MessageLogPanel*>(panels.OpenPanel(PANEL_MESSAGE_LOG));
+        SetCommandSender(&sender);
+        ObjectType& hut = types.Type(kHutType);
+        hut.FootprintRadius = 2;
+        hut.MovementClass = 2;
+        hut.HeightStoreys = 2;
+    }
+    ~RefusedClick() override { SetCommandSender(nullptr); }
+
+    // The texts on the message line, oldest first.
+    std::vector<std::string> Said()
+    {
+        std::vector<std::string> out;
+        for (const GameMessage& m : log->Messages())
+            if (!m.text.empty()) out.insert(out.begin(), m.text);
+        return out;
+    }
+    static std::string Reason(TextId first, int32_t why) { return GetText(ToUnderlying(first) + why - 1); }
+
+    MainWindow window;
+    CommandSender sender;
+    MessageLogPanel* log = nullptr;
+};
+
+}  // namespace
+
+// A building that cannot stand where the player clicked is named with the
+// reason, and placement goes on; the hexes of a line between its ends are
+// tried without a word, and a site that fits says nothing.
+TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
+{
+    ASSERT_NE(log, nullptr);
+    const std::string hut = GetObjectTypeText(kHutType);
+    map->GetCell(60, 60)->SetExploredMask(0);
+    struct Case {
+        const char* what;
+        HexPos hex;
+        bool endPlacement;
+        std::vector<std::string> said;
+    } const cases[] = {
+        {"too near the map's edge", HexPos(3, 60, 40), true,
+         {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::MapEdge))}},
+        {"ground not yet explored", HexPos(60, 60, 40), true,
+         {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))}},
+        {"a hex inside a line", HexPos(3, 60, 40), false, {}},
+    };
+    for (const Case& c : cases) {
+        log->ClearMessages();
+        gs->SetPlacementType(kHutType);
+        window.placementMode = 1;
+        window.PlaceBuilding(c.hex, c.endPlacement, 0);
+        EXPECT_EQ(Said(), c.said) << c.what;
+        EXPECT_EQ(window.placementMode, 1) << c.what << ": placement goes on";
+    }
+    log->ClearMessages();
+    window.PlaceBuilding(HexPos(40, 60, 40), true, 0);
+    EXPECT_TRUE(Said().empty()) << "a site that fits";
+    EXPECT_EQ(window.placementMode, 0);
+}
+
+// A ritual aimed at what it cannot take says which rule refused it, and
+// stays pending for the next click.
+TEST_F(RefusedClick, ARitualAimedWhereItCannotGoSaysWhy)
+{
+    ASSERT_NE(log, nullptr);
+    constexpr int kHero = IdIndex(RitualId::Hero), kGeyser = IdIndex(RitualId::Geyser);
+    types.Ritual(kHero).TargetType = kTargetOwnedByCaster | kTargetMaleType | kTargetNotStructure;
+    types.Ritual(kHero).NeedsTarget = 1;
+    PageUnit& woman = Add(5, ToUnderlying(ObjectTypeId::NeanderthalFemale), 1);
+    PageUnit& foe = Add(6, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
+    HexCell& tar = *map->GetCell(50, 50);
+    tar.SetLiquid(LiquidType::Tar);
+    tar.SetLiquidLevel(60);
+    using enum RitualAimRefusal;
+    struct Case {
+        const char* what;
+        int32_t ritual;
+        BaseObject* target;
+        HexPos hex;
+        RitualAimRefusal why;
+    } const cases[] = {
+        {"nothing under the pointer", kHero, nullptr, HexPos(40, 40, 40), NothingThere},
+        {"a foe's man", kHero, &foe, HexPos(40, 40, 40), OwnOnly},
+        {"an own woman", kHero, &woman, HexPos(40, 40, 40), ManOnly},
+        {"a geyser in tar", kGeyser, nullptr, HexPos(50, 50, 40), DryOrSea},
+    };
+    for (const Case& c : cases) {
+        log->ClearMessages();
+        gs->pendingSpell = c.ritual;
+        window.AimPendingRitual(c.target, c.hex);
+        EXPECT_EQ(Said(), std::vector<std::string>{std::string(GetRitualText(c.ritual)) + ": " +
+                                                   Reason(TextId::FirstRitualAimRefusal, int32_t(c.why))})
+            << c.what;
+        EXPECT_EQ(gs->pendingSpell, c.ritual) << c.what << ": the ritual stays pending";
+    }
+}
