@@ -16,9 +16,10 @@ constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 
 bool HintPanel::Init()
 {
-    SetModal(1);
+    // Not modal: a hint that held the game would take the clicks and keys
+    // the player was giving it as it opened, and those its own text asks for.
+    floating = 1;
     UiPanel::Create(PANEL_CREDITS, nullptr, nullptr, 0, 0);
-    style |= kStyleKeepFront;
     UiArt& art = GetUiArt();
     const FrameRect f1 = art.GetFrameRect(kDialogArt, 1), f2 = art.GetFrameRect(kDialogArt, 2);
     const FrameRect f3 = art.GetFrameRect(kDialogArt, 3);

@@ -354,13 +354,15 @@ protected:
     }
 };
 
-TEST_F(HintPanelTest, AHintIsAModalDialogInTheMiddleThatTheNextOneReplaces)
+TEST_F(HintPanelTest, AHintIsAFloatingBoxInTheMiddleThatTheNextOneReplaces)
 {
     HintPanel* first = Open("first");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->panelType, PANEL_CREDITS);
-    EXPECT_EQ(first->modal, 1);
-    EXPECT_TRUE(first->style & kStyleKeepFront);
+    // It holds nothing: not modal, so no pause and no block on the view.
+    EXPECT_EQ(first->modal, 0);
+    EXPECT_EQ(first->floating, 1);
+    EXPECT_FALSE(first->style & kStyleKeepFront);
     // 380 x 250 from the dialog art, centred on the screen.
     EXPECT_EQ((std::array<int32_t, 4>{first->left, first->top, first->right, first->bottom}),
               (std::array<int32_t, 4>{130, 115, 510, 365}));
@@ -372,7 +374,7 @@ TEST_F(HintPanelTest, AHintIsAModalDialogInTheMiddleThatTheNextOneReplaces)
     for (int slot = 0; slot < PanelManager::kSlots; ++slot)
         if (UiPanel* p = panels.PanelInSlot(slot); p && p->panelType == PANEL_CREDITS) ++hints;
     EXPECT_EQ(hints, 1);
-    EXPECT_EQ(panels.ModalCount(), 1);
+    EXPECT_EQ(panels.ModalCount(), 0);
 
     art.drawn.clear();
     second->Draw(-1, -1, 0, nullptr, 0, 0);
