@@ -39,4 +39,8 @@ public:
     std::unique_ptr<TextLabel> text;
     std::unique_ptr<TextButton> closeButton;
     std::unique_ptr<RadioButton> hintsBox;
+
+private:
+    // The buttons under the pointer and the button held at the last draw.
+    uint8_t drawnLook_ = 0;
 };

@@ -115,10 +115,13 @@ public:
     uint32_t shownAtMs = 0;
     uint8_t inSight = 0;
 
-private:
+protected:
     // Marks the rectangle grown by `margin` on every side dirty in the display's
-    // overlay layer and asks for the border regions.
+    // overlay layer and asks for the border regions: the next frame shows it
+    // whole, wherever the view changed or not.
     void MarkSurroundingsDirty(int32_t margin) const;
+
+private:
 
     std::optional<std::string> text_;
 };
