@@ -69,7 +69,7 @@ void MainWindow::UpdateCursor()
     ChooseCursorFor(GatherCursorInputs());
 }
 
-void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
+void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t keys)
 {
     WorldGuard world(WorldLock);
     pointerX = x;
@@ -84,6 +84,11 @@ void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
         return;
     }
     PanelManager* panels = PanelManager::Get();
+    // Between clicks the pointer sees what has come into sight (a hint that
+    // opened on its own); a move within a click leaves the click where it
+    // began.
+    const uint32_t buttons = platform::MK_LBUTTON | platform::MK_RBUTTON | platform::MK_MBUTTON;
+    if (panels && !(keys & buttons)) panels->UpdateSight();
     const bool over = panels && panels->PanelAtPoint(x, y) != nullptr;
     if (panels) {
         // Passing over the menu labels switches an open game menu.

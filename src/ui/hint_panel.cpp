@@ -16,17 +16,18 @@ constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 
 bool HintPanel::Init()
 {
-    SetModal(1);
-    UiPanel::Create(PANEL_CREDITS, nullptr, nullptr, 0, 0);
-    style |= kStyleKeepFront;
+    // Not modal: a hint that held the game would take the clicks and keys
+    // the player was giving it as it opened, and those its own text asks for.
+    floating = 1;
     UiArt& art = GetUiArt();
     const FrameRect f1 = art.GetFrameRect(kDialogArt, 1), f2 = art.GetFrameRect(kDialogArt, 2);
     const FrameRect f3 = art.GetFrameRect(kDialogArt, 3);
     const int32_t width = f1.width + f2.width, height = f1.height + f3.height;
-    left = (kScreenWidth - width) / 2;
-    top = (kScreenHeight - height) / 2;
-    right = left + width;
-    bottom = top + height;
+    // Registered at its own place, so that the place is shown as it opens:
+    // the world view under it shows only what it redraws.
+    const UiRect place{(kScreenWidth - width) / 2, (kScreenHeight - height) / 2, (kScreenWidth - width) / 2 + width,
+                       (kScreenHeight - height) / 2 + height};
+    UiPanel::Create(PANEL_CREDITS, &place, nullptr, 0, 0);
 
     const FrameRect button = art.GetFrameRect(kButtonArt, kButtonFrame);
     title = std::make_unique<TextLabel>();
@@ -60,6 +61,16 @@ void HintPanel::SetText(const std::string& value)
 void HintPanel::Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* surface, uint8_t force, uint8_t)
 {
     if (childFlag && !force) return;
+    // The box lies over the world view, of which a frame shows only what
+    // changed: when the box's own picture changes (its text, its tick, a
+    // button under the pointer) the next frame shows it whole.
+    const uint8_t look = uint8_t((closeButton && closeButton->HitTest(x, y) ? 1 : 0) |
+                                 (hintsBox && hintsBox->HitTest(x, y) ? 2 : 0) | (buttonHeld ? 4 : 0));
+    // Taken before drawing: a text given meanwhile (the game thread) is
+    // shown by the next draw.
+    const bool redraw = needsRedraw.exchange(0) != 0;
+    if (redraw || look != drawnLook_) MarkSurroundingsDirty(0);
+    drawnLook_ = look;
     UiArt& art = GetUiArt();
     const FrameRect f1 = art.GetFrameRect(kDialogArt, 1), f2 = art.GetFrameRect(kDialogArt, 2);
     art.DrawFrameClipped(surface, kDialogArt, 1, FrameColours::Own, left, top, nullptr);
@@ -70,7 +81,6 @@ void HintPanel::Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* s
         if (control) control->Draw(surface, -1, -1, 0);
     if (closeButton) closeButton->Draw(surface, x, y, buttonHeld);
     if (hintsBox) hintsBox->Draw(surface, x, y, buttonHeld);
-    UiPanel::SetNeedsRedraw(0);
 }
 
 int32_t HintPanel::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)

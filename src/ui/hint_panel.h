@@ -1,7 +1,12 @@
-// The hint dialog: a small modal box in the middle of the screen that shows
-// one timed hint, with a title, the hint text, a check box that keeps the
-// timed hints switched on and a close button. Opened as panel type 39, it
-// records itself as type 30, so that the next hint (or the credits) closes it.
+// The hint dialog: a box in the middle of the screen that shows one timed
+// hint, with a title, the hint text, a check box that keeps the timed hints
+// switched on and a close button. Opened as panel type 39, it records itself
+// as type 30, so that the next hint (or the objectives) closes it.
+//
+// A hint opens on a timer, whatever the player is doing, and tells the player
+// what to do next: it floats over the play rather than holding it. The game
+// runs on, clicks beside the box and every key still reach the game, and a
+// click begun before the box came into sight goes where it was aimed.
 #pragma once
 
 #include "ui/toolkit/buttons.h"
@@ -17,8 +22,8 @@ public:
     static constexpr int32_t kButtonArt = 320;
     static constexpr int32_t kButtonFrame = 8;
 
-    // Modal, type 30 with style 0x800, centred on the screen, with its four
-    // controls; false when a control cannot be made.
+    // Floating (not modal: no pause), type 30, centred on the screen, with
+    // its four controls; false when a control cannot be made.
     bool Init();
     // The hint text; the panel keeps its own copy.
     void SetText(const std::string& text);
@@ -34,4 +39,8 @@ public:
     std::unique_ptr<TextLabel> text;
     std::unique_ptr<TextButton> closeButton;
     std::unique_ptr<RadioButton> hintsBox;
+
+private:
+    // The buttons under the pointer and the button held at the last draw.
+    uint8_t drawnLook_ = 0;
 };

@@ -22,8 +22,11 @@
 #include "platform/input.h"
 #include "support/queued_commands.h"
 #include "support/world_host.h"
+#include "ui/fake_art.h"
+#include "ui/hint_panel.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/panel_services.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
 #include "world/world_fixture.h"
@@ -768,3 +771,112 @@ TEST_F(ViewHandlerTest, APressOnTheSelectedUnitOpensItsCommands)
     platform::SetKeyDown(platform::VK_CONTROL, false);
     window.OnLButtonUp(305, 205, 0);
 }
+
+namespace {
+
+// The panels' clock, set by the test, and interface art to draw them with;
+// the rest as the game has it.
+class ClockedPanelServices : public PanelServices {
+public:
+    ClockedPanelServices() { SetPanelServices(this); }
+    ~ClockedPanelServices() override { SetPanelServices(nullptr); }
+    uint32_t NowMs() override { return now; }
+    bool SpritesExist() override { return true; }
+    uint32_t now = 5000;
+};
+
+// The first mission's help over a game in play: a hint falls due while the
+// player is busy, as the game thread opens it, and is drawn by the next frame.
+class HintOverPlayTest : public ViewHandlerTest {
+protected:
+    void SetUp() override
+    {
+        ViewHandlerTest::SetUp();
+        // The dialog is 380 x 250, centred: (130, 115)-(510, 365); its
+        // buttons 80 x 20 on a row 55 pixels above its foot.
+        art.AddFrame(HintPanel::kDialogArt, 1, 200, 150);
+        art.AddFrame(HintPanel::kDialogArt, 2, 180, 150);
+        art.AddFrame(HintPanel::kDialogArt, 3, 200, 100);
+        art.AddFrame(HintPanel::kDialogArt, 4, 180, 100);
+        for (int32_t frame = 8; frame <= 10; ++frame) art.AddFrame(HintPanel::kButtonArt, frame, 80, 20);
+    }
+    void TearDown() override
+    {
+        panels.CloseAllExcept(-1000);
+        ViewHandlerTest::TearDown();
+    }
+    // The next help message falls due and opens; a frame draws it.
+    HintPanel* HintFallsDue(const char* text)
+    {
+        window.SetHelpMessage(0, 40, text);
+        if (!window.ShowDueMessage(64)) return nullptr;
+        panels.DrawAll(nullptr);
+        return dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+    }
+    std::vector<int32_t> Types()
+    {
+        std::vector<int32_t> types;
+        for (const auto& c : NewCommands()) types.push_back(c[0]);
+        return types;
+    }
+
+    FakeArt art;
+    ClockedPanelServices clock;
+    PanelManager panels;
+};
+
+}  // namespace
+
+// A hint opens while the player places a hut and gives jobs, then stays in
+// sight: the click begun before it showed places the hut under it, the game
+// runs on, the job keys and a click beside it reach the game, and only a
+// click begun on it once it was in sight is its own.
+TEST_F(HintOverPlayTest, TheGameKeepsTheClicksAndKeysAimedAtItWhileAHintShows)
+{
+    Member* builder = Own(5, true);
+    window.SelectObject(builder);
+    window.selectedCount = 1;
+    gs->SetPlacementType(kHut);
+    window.placementMode = 1;
+
+    // Pressed on the view where the box is about to show; the box opens, is
+    // drawn and stays a while, the hand shakes a little; then the release.
+    window.OnLButtonDown(300, 200, 0);
+    HintPanel* hint = HintFallsDue("Now place a hut.");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(PanelManager::PointInPanel(hint, 300, 200));
+    EXPECT_EQ(gs->GetMode(), kModeRunning) << "the game runs on under a hint";
+    EXPECT_EQ(panels.ModalCount(), 0);
+    clock.now += 2000;
+    window.OnMouseMove(301, 201, platform::MK_LBUTTON);
+    window.OnLButtonUp(301, 201, 0);
+    const HexPos site = window.ScreenToHex(301, 201);
+    const auto placed = NewCommands();
+    ASSERT_FALSE(placed.empty()) << "the click begun before the hint showed was taken by it";
+    EXPECT_EQ(placed[0], (std::vector<int32_t>{kCmdPlaceSignpost, site.col, site.row, placed[0][3]}));
+    EXPECT_EQ(window.placementMode, 0);
+    EXPECT_EQ(panels.FindPanel(PANEL_CREDITS), hint);
+
+    // Ctrl+B with the hint in sight: the builder's job is sent.
+    const int64_t ctrl = platform::kKeyParamCarriesModifiers | platform::kKeyParamControl;
+    const int64_t release = (int64_t(1) << 31) | (int64_t(1) << 30) | 1;
+    window.HandleMessage(platform::WM_KEYDOWN, 'B', 1 | ctrl);
+    window.HandleMessage(platform::WM_KEYUP, 'B', release | ctrl);
+    EXPECT_EQ(NewCommands(), (std::vector<std::vector<int32_t>>{{kCmdSetState, 5, ToUnderlying(JobId::Build)}}));
+
+    // The pointer rests on the box: from now on it is in sight. A click on
+    // it is its own and gives no order; a click beside it sends the builder.
+    window.OnMouseMove(300, 200, 0);
+    Click(300, 200);
+    EXPECT_TRUE(NewCommands().empty()) << "a click on the hint in sight ordered the unit under it";
+    Click(560, 200);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{kCmdMoveOrder}));
+
+    // Its button closes it, and nothing else.
+    const TextButton& close = *hint->closeButton;
+    Click(close.originX + (close.left + close.right) / 2, close.originY + (close.top + close.bottom) / 2);
+    EXPECT_EQ(panels.FindPanel(PANEL_CREDITS), nullptr);
+    EXPECT_TRUE(NewCommands().empty());
+    EXPECT_EQ(gs->GetMode(), kModeRunning);
+}
+

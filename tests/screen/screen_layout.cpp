@@ -33,6 +33,7 @@
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/options_screen.h"
 #include "ui/screens/popup_menu.h"
+#include "ui/hint_panel.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/side_bar/build_page.h"
 #include "ui/side_bar/selection_info_page.h"
@@ -522,6 +523,24 @@ std::optional<GameMenuLayout> LayoutProbe::GameMenu(bool singleMachine, bool net
     kind.startedAsNetworkGame = networked;
     kind.held = held;
     return Menu(1, kind);
+}
+
+std::optional<HintLayout> LayoutProbe::Hint()
+{
+    PanelManager& panels = *parts_->panels;
+    auto* hint = dynamic_cast<HintPanel*>(panels.OpenPanel(PANEL_HINT));
+    std::optional<HintLayout> out;
+    if (hint && hint->closeButton && hint->hintsBox && hint->text) {
+        HintLayout layout;
+        layout.panel = PanelRect(*hint);
+        layout.close = ControlRect(*hint->closeButton);
+        layout.tickBox = ControlRect(*hint->hintsBox);
+        layout.text = ControlRect(*hint->text);
+        layout.drawn = DrawOpenPanels(panels, parts_->surface);
+        if (!layout.drawn.empty()) out = layout;
+    }
+    panels.CloseAllExcept(-1000);
+    return out;
 }
 
 std::optional<GameMenuLayout> LayoutProbe::SideBarMenu(int menuNumber) { return Menu(menuNumber, GameKind{}); }

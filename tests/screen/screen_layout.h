@@ -137,6 +137,14 @@ struct EndScreenLayout {
     DrawnPanel drawn;
 };
 
+// The hint box of the first mission's help: the box, its close button and
+// check box, the area its hint text is written in, and the box drawn with no
+// hint text (every hint shows the same outside the text's area).
+struct HintLayout {
+    Rect panel, close, tickBox, text;
+    DrawnPanel drawn;
+};
+
 // The side bar's Game menu of a game of a kind: its rows as the menu tells a
 // point's row, and which of them ends the game.
 struct GameMenuLayout {
@@ -189,6 +197,8 @@ public:
     // The side bar's menu `menuNumber` (1 Game, 2 Speed, 3 Info) of a game on
     // one machine, laid out as the Game menu above.
     std::optional<GameMenuLayout> SideBarMenu(int menuNumber);
+    // The hint box.
+    std::optional<HintLayout> Hint();
     // The pixels the game's pointer paints in its normal shape.
     std::optional<std::vector<PointerPixel>> NormalPointer();
 

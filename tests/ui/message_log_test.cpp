@@ -7,7 +7,9 @@
 #include "net/game_messages.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/sound_id.h"
+#include <algorithm>
 #include <array>
+#include <functional>
 
 #include <atomic>
 #include <fstream>
@@ -354,13 +356,15 @@ protected:
     }
 };
 
-TEST_F(HintPanelTest, AHintIsAModalDialogInTheMiddleThatTheNextOneReplaces)
+TEST_F(HintPanelTest, AHintIsAFloatingBoxInTheMiddleThatTheNextOneReplaces)
 {
     HintPanel* first = Open("first");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->panelType, PANEL_CREDITS);
-    EXPECT_EQ(first->modal, 1);
-    EXPECT_TRUE(first->style & kStyleKeepFront);
+    // It holds nothing: not modal, so no pause and no block on the view.
+    EXPECT_EQ(first->modal, 0);
+    EXPECT_EQ(first->floating, 1);
+    EXPECT_FALSE(first->style & kStyleKeepFront);
     // 380 x 250 from the dialog art, centred on the screen.
     EXPECT_EQ((std::array<int32_t, 4>{first->left, first->top, first->right, first->bottom}),
               (std::array<int32_t, 4>{130, 115, 510, 365}));
@@ -372,7 +376,7 @@ TEST_F(HintPanelTest, AHintIsAModalDialogInTheMiddleThatTheNextOneReplaces)
     for (int slot = 0; slot < PanelManager::kSlots; ++slot)
         if (UiPanel* p = panels.PanelInSlot(slot); p && p->panelType == PANEL_CREDITS) ++hints;
     EXPECT_EQ(hints, 1);
-    EXPECT_EQ(panels.ModalCount(), 1);
+    EXPECT_EQ(panels.ModalCount(), 0);
 
     art.drawn.clear();
     second->Draw(-1, -1, 0, nullptr, 0, 0);
@@ -406,6 +410,54 @@ TEST_F(HintPanelTest, TheTickBoxTakesClicksOnItsOwnRectangleOnly)
     EXPECT_TRUE(inGame.timedHints);
     EXPECT_EQ(hint->OnLButtonUp(box.originX + box.right, y, 0), kNotHandled);
     EXPECT_FALSE(inGame.timedHints);
+}
+
+// The box floats over the world view, of which a frame shows only what
+// changed: the whole box is marked to be shown when it opens, at its own
+// place, and again whenever its own picture changes (a new text, its tick,
+// the pointer on or off a button), but not on frames where nothing of it
+// changed, which would redraw the view under it for nothing.
+TEST_F(HintPanelTest, TheWholeBoxIsShownWhenItOpensAndWhenItsPictureChanges)
+{
+    services.dirty.clear();
+    HintPanel* hint = Open("first");
+    ASSERT_NE(hint, nullptr);
+    int32_t viewLeft = 0, viewTop = 0;
+    services.WorldViewOrigin(viewLeft, viewTop);
+    const std::array<int32_t, 4> box{hint->left - viewLeft, hint->top - viewTop, hint->right - viewLeft,
+                                     hint->bottom - viewTop};
+    const auto wholeBoxMarked = [&] {
+        const bool marked = std::any_of(services.dirty.begin(), services.dirty.end(), [&](const UiRect& r) {
+            return std::array<int32_t, 4>{r.left, r.top, r.right, r.bottom} == box;
+        });
+        services.dirty.clear();
+        return marked;
+    };
+    EXPECT_TRUE(wholeBoxMarked()) << "opened";
+    panels.DrawAll(nullptr);
+    EXPECT_TRUE(wholeBoxMarked()) << "first drawn, with its text";
+    panels.DrawAll(nullptr);
+    EXPECT_FALSE(wholeBoxMarked()) << "drawn again unchanged";
+
+    int32_t closeX = 0, closeY = 0, boxX = 0, boxY = 0;
+    CentreOf(*hint->closeButton, closeX, closeY);
+    CentreOf(*hint->hintsBox, boxX, boxY);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a new text", [&] { hint->SetText("second"); }},
+        {"the pointer on the close button", [&] { services.pointerX = closeX, services.pointerY = closeY; }},
+        {"the pointer off it", [&] { services.pointerX = hint->left + 5, services.pointerY = hint->top + 5; }},
+        {"the tick taken off", [&] { hint->OnLButtonUp(boxX, boxY, 0); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        panels.DrawAll(nullptr);
+        EXPECT_TRUE(wholeBoxMarked()) << c.what;
+        panels.DrawAll(nullptr);
+        EXPECT_FALSE(wholeBoxMarked()) << c.what << ", then drawn again unchanged";
+    }
 }
 
 TEST_F(HintPanelTest, TheBoxSwitchesTimedHintsAndTheButtonCloses)

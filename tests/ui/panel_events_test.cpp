@@ -9,7 +9,8 @@ namespace {
 
 // One step of an event sequence.
 struct Step {
-    char op;  // d draw, D/U left press/release, R/r right press/release, b double click, m middle release, k key
+    char op;  // d draw, D/U left press/release, R/r right press/release, b double click, m middle release, k key,
+              // t the clock on by x ms, s a move with no button held (UpdateSight)
     int32_t x = 0, y = 0;
 };
 
@@ -40,6 +41,14 @@ PanelSpec At(const char* name, UiRect rect)
 PanelSpec With(PanelSpec spec, void (*change)(PanelSpec&))
 {
     change(spec);
+    return spec;
+}
+
+// A box that opens by itself over the play (a timed hint).
+PanelSpec Floating(const char* name, UiRect rect)
+{
+    PanelSpec spec = At(name, rect);
+    spec.floating = true;
     return spec;
 }
 
@@ -141,6 +150,32 @@ TEST_F(PanelEventsTest, EventSequences)
          {{7, With(At("K", kLeft), [](PanelSpec& s) { s.child = 1; })}},
          {{'d'}, {'U', 5, 5}, {'k', 13}},
          "K.Draw(7,9,0)", "K", 0, "", false},
+        {"a floating box takes no click begun before it was in sight, however long the button is held",
+         {{39, Floating("F", kLeft)}},
+         {{'d'}, {'t', 399}, {'D', 5, 5}, {'t', 5000}, {'U', 5, 5}},
+         "F.Draw(7,9,0) F.LDown(1) F.LUp(1)", "F", 0, "", false},
+        {"nor a right click begun before it was in sight; the next press, a double click, is its own",
+         {{39, Floating("F", kLeft)}},
+         {{'d'}, {'R', 5, 5}, {'t', 5000}, {'r', 5, 5}, {'b', 5, 5}},
+         "F.Draw(7,9,0) F.RDown(1) F.RUp(1) F.Dbl(0)", "F", 0, "F", true},
+        {"a floating box in sight takes a press on it and its release; keys still reach the game",
+         {{39, Floating("F", kLeft)}},
+         {{'d'}, {'t', 400}, {'D', 5, 5}, {'U', 5, 5}, {'k', 'B'}},
+         "F.Draw(7,9,0) F.LDown(0) F.LUp(0) F.Key(66)", "F", 0, "F", false},
+        {"a move with no button held brings it into sight for the next release",
+         {{39, Floating("F", kLeft)}},
+         {{'d'}, {'t', 400}, {'s'}, {'U', 5, 5}},
+         "F.Draw(7,9,0) F.LUp(0)", "F", 0, "F", true},
+        {"a floating box lies over the panels that are not modal, beneath the command panel",
+         {{3, At("A", kLeft)}, {39, Floating("F", UiRect{50, 0, 149, 99})}, {23, At("C", UiRect{80, 0, 179, 99})}},
+         {{'d'}, {'t', 400}, {'D', 60, 5}, {'D', 90, 5}},
+         "A.Draw(7,9,0) C.Draw(7,9,0) F.Draw(7,9,0) C.Draw(7,9,0) A.LDown(1) F.LDown(0) C.LDown(1) "
+         "C.LDown(0) F.LDown(1) A.LDown(1)",
+         "C F A", 0, "C", true},
+        {"behind a modal box a floating box is drawn without pointer and takes nothing",
+         {{39, Floating("F", kLeft)}, {0, With(At("M", kRight), [](PanelSpec& s) { s.modal = true; })}},
+         {{'d'}, {'t', 400}, {'D', 5, 5}},
+         "F.Draw(-100,-100,0) M.Draw(7,9,0) M.LDown(1)", "F M", 1, "", false},
         {"a release without a press and a key with nothing open are harmless",
          {},
          {{'U', 5, 5}, {'k', 13}, {'r', 5, 5}},
@@ -164,6 +199,8 @@ TEST_F(PanelEventsTest, EventSequences)
             case 'b': result = panels.OnLButtonDblClk(step.x, step.y); break;
             case 'm': result = panels.OnMButtonUp(step.x, step.y); break;
             case 'k': result = panels.OnKey(1, 2, step.x); break;
+            case 't': services.now += uint32_t(step.x); break;
+            case 's': panels.UpdateSight(); break;
             }
         }
         EXPECT_EQ(TakeLog(), c.log);

@@ -260,6 +260,30 @@ TEST_F(PanelFactoryTest, PanelsDirtyTheirRectangleAndAskForThePauseAndTheResume)
     EXPECT_EQ(services.modeRequests, (std::vector<uint8_t>{5, 3, 3}));
 }
 
+// A box that floats over the play (a timed hint) neither pauses the game nor
+// stops the view's scroll or drag as it opens, and gives back no pause as it
+// closes: a box opened meanwhile (the objectives, which close the hint) keeps
+// the game paused for as long as it is open.
+TEST_F(PanelFactoryTest, AFloatingBoxTakesNoPauseAndGivesNoneBack)
+{
+    services.gameExists = true;
+    PanelSpec modal = Named("M");
+    modal.modal = true;
+    UiPanel* box = Open(PANEL_MESSAGE_BOX, modal);
+    ASSERT_NE(box, nullptr);
+    const int resetsWithTheBox = services.viewResets;
+    PanelSpec floating = Named("F");
+    floating.floating = true;
+    UiPanel* hint = Open(PANEL_HINT, floating);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(services.viewResets, resetsWithTheBox) << "the view's scroll and drag go on";
+    EXPECT_EQ(panels.ModalCount(), 1);
+    panels.DestroyPanel(hint);
+    EXPECT_EQ(services.modeRequests, (std::vector<uint8_t>{5})) << "the box's pause still holds";
+    panels.DestroyPanel(box);
+    EXPECT_EQ(services.modeRequests, (std::vector<uint8_t>{5, 3}));
+}
+
 TEST_F(PanelFactoryTest, APlainPanelKeepsItsDefaultsAndTakesNoEvent)
 {
     UiPanel* plain = panels.OpenPanel(PANEL_PLAIN);
@@ -320,7 +344,8 @@ TEST_F(PanelFactoryTest, TheFrontEndScreensCarryTheTraitsTheManagerActsOn)
     ASSERT_NE(dynamic_cast<HintPanel*>(hint), nullptr);
     EXPECT_EQ(hint->panelType, PANEL_CREDITS);
     EXPECT_EQ(panels.FindPanel(PANEL_HINT), nullptr);
-    EXPECT_EQ(panels.ModalCount(), 2);
+    EXPECT_EQ(hint->floating, 1);
+    EXPECT_EQ(panels.ModalCount(), 1) << "a hint floats: it is not counted as a modal box";
 
     // The end-of-game screens open only over a running game.
     EXPECT_EQ(panels.OpenPanel(PANEL_WON), nullptr);

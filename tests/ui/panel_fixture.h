@@ -34,11 +34,13 @@ public:
         y = pointerY;
     }
     void StopScroll() override { ++viewResets; }
+    uint32_t NowMs() override { return now; }
 
     bool gameExists = false;
     bool spritesExist = true;
     bool soundAndMap = true;
     int32_t pointerX = 7, pointerY = 9;
+    uint32_t now = 1000;
     std::vector<uint8_t> modeRequests;
     std::vector<int32_t> sounds;
     std::vector<UiRect> dirty;
@@ -60,6 +62,7 @@ struct PanelSpec {
     int32_t lUp = kNotHandled, rUp = kNotHandled, mUp = kNotHandled, key = kNotHandled;
     bool typing = false;       // what TakesTyping answers
     uint8_t releaseSeen = 1;   // as left by the constructor
+    bool floating = false;     // a box that opens by itself over the play
 };
 
 // A panel that writes every call it gets into one shared log.
@@ -70,6 +73,7 @@ public:
         spec_ = spec;
         log_ = log;
         releaseSeen = spec.releaseSeen;
+        floating = spec.floating ? 1 : 0;
         if (spec.modal) SetModal(1);
         UiPanel::Create(spec.registersAs >= 0 ? spec.registersAs : type, &spec.rect, nullptr, spec.style, spec.child);
         return !spec.createFails;

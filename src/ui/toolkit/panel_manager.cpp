@@ -232,13 +232,16 @@ void PanelManager::DrawAll(DisplaySurface* surface)
     services.PointerPosition(x, y);
     const uint8_t held = buttonHeld_;
 
-    for (int slot = 0; slot < kSlots; ++slot) {
-        UiPanel* panel = slots_[size_t(slot)];
-        if (!panel || panel->modal || panel->beingDestroyed) continue;
-        if (modalCount_ == 0) panel->Draw(x, y, held, surface, 0, 0);
-        else panel->Draw(kNoPointer, kNoPointer, 0, surface, 0, 0);
-        panel->drawn = 1;
-    }
+    // The panels that are not modal, the floating ones last, over the rest.
+    for (const bool floating : {false, true})
+        for (int slot = 0; slot < kSlots; ++slot) {
+            UiPanel* panel = slots_[size_t(slot)];
+            if (!panel || panel->modal || panel->beingDestroyed || (panel->floating != 0) != floating) continue;
+            if (modalCount_ == 0) panel->Draw(x, y, held, surface, 0, 0);
+            else panel->Draw(kNoPointer, kNoPointer, 0, surface, 0, 0);
+            if (floating && !panel->drawn) panel->shownAtMs = services.NowMs();
+            panel->drawn = 1;
+        }
     for (int slot = 0; slot < kSlots; ++slot) {
         UiPanel* panel = slots_[size_t(slot)];
         if (!panel || !panel->modal || panel->beingDestroyed) continue;
@@ -281,12 +284,24 @@ UiPanel* PanelManager::PanelAtPoint(int32_t x, int32_t y)
 UiPanel* PanelManager::PanelUnderPoint(int32_t x, int32_t y)
 {
     ManagerLock lock(lock_);
+    UiPanel* found = nullptr;
+    UiPanel* floating = nullptr;
+    UiPanel* commands = nullptr;
     for (UiPanel* panel : slots_) {
         if (!panel || panel->childFlag || panel->beingDestroyed) continue;
         if (modalCount_ > 0 && !panel->modal) continue;
-        if (PointInPanel(panel, x, y)) return panel;
+        if (!PointInPanel(panel, x, y)) continue;
+        if (panel->floating) {
+            if (panel->inSight && !floating) floating = panel;
+            continue;
+        }
+        if (!found) found = panel;
+        if (!commands && panel->panelType == PANEL_COMMANDS) commands = panel;
     }
-    return nullptr;
+    // What is drawn over the rest takes the point: a floating box over the
+    // panels beneath it, the command panel over the box.
+    if (floating) return commands ? commands : floating;
+    return found;
 }
 
 int PanelManager::SlotOf(const UiPanel* panel) const
@@ -299,7 +314,7 @@ int PanelManager::SlotOf(const UiPanel* panel) const
 void PanelManager::BringToFront(UiPanel* panel)
 {
     ManagerLock lock(lock_);
-    if (!panel || (panel->style & kStyleNeverFront)) return;
+    if (!panel || (panel->style & kStyleNeverFront) || panel->floating) return;
     if (SlotOf(panel) < 0) return;
     UiPanel* front = slots_[0];
     if (front && (front->style & kStyleKeepFront)) return;
@@ -335,9 +350,22 @@ bool PanelManager::TakesEvents(const UiPanel* panel) const
            (modalCount_ == 0 || panel->modal);
 }
 
+void PanelManager::UpdateSight()
+{
+    ManagerLock lock(lock_);
+    const uint32_t now = GetPanelServices().NowMs();
+    for (UiPanel* panel : slots_)
+        if (panel && panel->floating && !panel->inSight && panel->drawn && now - panel->shownAtMs >= kSightMs)
+            panel->inSight = 1;
+}
+
 bool PanelManager::Route(Event event, int32_t x, int32_t y)
 {
     ManagerLock lock(lock_);
+    // A right press while the left button is held is within a click.
+    if (event == Event::LButtonDown || event == Event::LButtonDblClk ||
+        (event == Event::RButtonDown && !buttonHeld_))
+        UpdateSight();
     if (event == Event::LButtonDown) buttonHeld_ = 1;
     if (event == Event::LButtonUp) buttonHeld_ = 0;
     UiPanel* hit = PanelAtPoint(x, y);

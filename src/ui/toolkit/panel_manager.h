@@ -63,8 +63,8 @@ public:
     UiPanel* FindPanel(int16_t type);
 
     // Draws every panel once (window thread, once per frame): the non-modal
-    // panels, then the modal ones, then the pop-up menu or the command panel
-    // on top. `surface` is the locked back buffer, or null while the display
+    // panels, then the floating ones over them, then the modal ones, then the
+    // pop-up menu or the command panel on top. `surface` is the locked back buffer, or null while the display
     // has none. Nothing without a sprite manager.
     void DrawAll(DisplaySurface* surface);
     // Draws the open panel of `type` alone and shows it at once (window
@@ -72,21 +72,33 @@ public:
     void PresentPanel(int16_t type);
 
     // The first panel in slot order that takes events and contains the point,
-    // brought to the front; null when none.
+    // brought to the front; null when none. A floating panel in sight wins
+    // over the others beneath it, as it is drawn over them, but not over the
+    // command panel drawn on top; one not in sight is never found.
+    static constexpr uint32_t kSightMs = 400;
     UiPanel* PanelAtPoint(int32_t x, int32_t y);
     // The panel PanelAtPoint would find, left where it is in the slot order.
     UiPanel* PanelUnderPoint(int32_t x, int32_t y);
     // Moves `panel` to slot 0 and captures it, unless its style or the front
-    // panel's style forbids it, a modal panel is open and it is not modal, or
-    // it is in no slot.
+    // panel's style forbids it, a modal panel is open and it is not modal, it
+    // is floating (it lies over the others wherever its slot is), or it is in
+    // no slot.
     void BringToFront(UiPanel* panel);
     UiPanel* GetFrontPanel();
     // Whether the point lies in the panel, all four edges inclusive.
     static bool PointInPanel(const UiPanel* panel, int32_t x, int32_t y);
 
+    // A floating panel drawn at least kSightMs ago is in sight from now on:
+    // the player can have seen it and may aim at it. Called at every press
+    // (by the routers) and at every pointer move with no button held (the
+    // main window), never within a click: a click begun before a box came
+    // into sight stays with what lay under the pointer, release and all.
+    void UpdateSight();
+
     // The routers (window thread): each offers the event to every panel that
     // takes events and reports whether a panel was under the point (it may
-    // already be gone).
+    // already be gone). A press (left, double or right) first updates what is
+    // in sight.
     bool OnLButtonDown(int32_t x, int32_t y);
     bool OnLButtonUp(int32_t x, int32_t y);
     bool OnLButtonDblClk(int32_t x, int32_t y);

@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
+#include "platform/clock.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
@@ -50,6 +51,11 @@ bool PanelServices::SoundAndMapExist()
 void PanelServices::PlaySound(int32_t id, int32_t pitchOffset, int32_t volumeOffset)
 {
     if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, pitchOffset, volumeOffset);
+}
+
+uint32_t PanelServices::NowMs()
+{
+    return platform::TimeMs();
 }
 
 bool PanelServices::DisplayExists()

@@ -47,6 +47,10 @@ public:
     // the calling thread.
     virtual void RequestPresent(int16_t type);
 
+    // ---- time ----
+    // Milliseconds on the program's clock (compare by unsigned subtraction).
+    virtual uint32_t NowMs();
+
     // ---- the main window ----
     // The last pointer position over the display window; (0, 0) without one.
     virtual void PointerPosition(int32_t& x, int32_t& y);

@@ -28,7 +28,9 @@ UiPanel::~UiPanel()
 {
     beingDestroyed = 1;
     PanelServices& services = GetPanelServices();
-    if (!KeepsGameMode(panelType) && services.GameExists()) services.SetGameMode(kModePlay, false);
+    // A floating box took no pause level: it gives none back, or it would
+    // run the game on under a box that holds one.
+    if (!KeepsGameMode(panelType) && !floating && services.GameExists()) services.SetGameMode(kModePlay, false);
     text_.reset();
     if (PanelManager* panels = PanelManager::Get()) {
         LockGuard<RankedMutex> lock(panels->Lock());

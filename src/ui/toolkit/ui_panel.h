@@ -39,8 +39,9 @@ public:
     // seen set, not drawn.
     UiPanel();
     // Asks the game to play again (except for the side bar, the minimap and
-    // the side-bar pages), lets the fixed panels redraw and marks the panel's
-    // surroundings dirty. Runs under the manager and display locks.
+    // the side-bar pages, and a floating panel, which asked for no pause),
+    // lets the fixed panels redraw and marks the panel's surroundings dirty.
+    // Runs under the manager and display locks.
     virtual ~UiPanel();
     UiPanel(const UiPanel&) = delete;
     UiPanel& operator=(const UiPanel&) = delete;
@@ -102,11 +103,25 @@ public:
     uint8_t releaseSeen = 1;
     uint8_t drawn = 0;
     uint8_t beingDestroyed = 0;
+    // A box that opens by itself over the play (a timed hint), not modal:
+    // it pauses nothing and keeps no click or key from the game beside
+    // itself. It lies over the other panels that are not modal, and a click
+    // is its own only when the player could have seen it before pressing.
+    // Set by the panel before it is entered in a slot.
+    uint8_t floating = 0;
+    // For a floating panel, kept by the manager: when it was first drawn
+    // (milliseconds), and whether it has been in sight long enough to be
+    // aimed at; once set, that stays.
+    uint32_t shownAtMs = 0;
+    uint8_t inSight = 0;
+
+protected:
+    // Marks the rectangle grown by `margin` on every side dirty in the display's
+    // overlay layer and asks for the border regions: the next frame shows it
+    // whole, wherever the view changed or not.
+    void MarkSurroundingsDirty(int32_t margin) const;
 
 private:
-    // Marks the rectangle grown by `margin` on every side dirty in the display's
-    // overlay layer and asks for the border regions.
-    void MarkSurroundingsDirty(int32_t margin) const;
 
     std::optional<std::string> text_;
 };
