@@ -662,7 +662,9 @@ TEST_F(FoeBesideGuardTest, AFrameAfterAPanelClosesUnderTheStillPointerChoosesAga
         ASSERT_NE(panel, nullptr);
         // The pointer on the panel shows the plain pointer.
         const int32_t onPanel = c.pointerOntoPanel ? CursorShape::Normal : CursorShape::Attack;
-        if (c.pointerOntoPanel) EXPECT_EQ(CursorAt(x, y), onPanel);
+        if (c.pointerOntoPanel) {
+            EXPECT_EQ(CursorAt(x, y), onPanel);
+        }
         c.whileOpen();
         ASSERT_TRUE(window.RunFrame());
         EXPECT_EQ(cursor.shape(), onPanel) << "the panel has the pointer";

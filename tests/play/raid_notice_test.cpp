@@ -100,7 +100,9 @@ TEST_F(RaidNotice, ARivalsRitualOnTheCampIsToldBeforeItsFirstDeath)
         const int32_t killed = gs->GetPlayerRecord(kRival)->GetTotal(2) - rivalBefore.GetTotal(2);
         EXPECT_GT(lost, 0) << "the ritual kills";
         EXPECT_GT(killed, 0) << "the rival's kills";
-        if (c.everyDeathBooked) EXPECT_GE(killed, lost) << "each of the player's dead is the rival's kill";
+        if (c.everyDeathBooked) {
+            EXPECT_GE(killed, lost) << "each of the player's dead is the rival's kill";
+        }
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), kNotice) << "the first line told";
         EXPECT_EQ(std::count(lines.begin(), lines.end(), kDied), lost) << "each death told";
