@@ -1,8 +1,15 @@
 // Every sample scenario, started as the program starts a mission and left
 // alone (no order, no console line), is neither won nor lost in its first
-// 6,000 ticks: ten minutes at normal speed, which a player has to look round,
-// read the objectives and give the first orders before the computer players
-// or the beasts decide the game.
+// 6,000 ticks from nearly every start: ten minutes at normal speed, which a
+// player has to look round, read the objectives and give the first orders
+// before the computer players or the beasts decide the game. Not from every
+// start: a computer player's camp grows while a camp left alone does not,
+// and it sends its people against that camp; a beast that chased a foe it
+// could not reach gives its post up and may walk into any camp. Where the
+// draws go their worst way that ends a game early, on the river map from
+// about one stream in seventy (the README gives the counts). So each scenario
+// is played from several starts, and fails when more than one start in ten
+// ends early.
 //
 // The computer players draw from the game thread's own random numbers. The
 // program reads every mission it starts on this machine alone on its game
@@ -23,11 +30,11 @@
 // the world is read (a seed before the read would be overridden by it).
 //
 // The default cases play every scenario from the program's stream and from
-// one other stream that rotates from scenario to scenario; the sweep (ctest
-// label `sweep`, left out of scripts/test) plays every scenario from every
-// stream. EMBERFALL_SWEEP_STREAMS=FIRST-LAST plays the sweep from other
-// seeds than 1-24, to confirm that the data hold beyond the streams the
-// suite plays.
+// one other stream that rotates from scenario to scenario, and neither may
+// end early; the sweep (ctest label `sweep`, left out of scripts/test) plays
+// every scenario from every stream, and two of its 25 starts may.
+// EMBERFALL_SWEEP_STREAMS=FIRST-LAST plays the sweep from other seeds than
+// 1-24, to confirm that the data hold beyond the streams the suite plays.
 #include <gtest/gtest.h>
 
 #include "play_world.h"
@@ -50,6 +57,9 @@ constexpr uint32_t kStreams = 24;
 
 // Stream 0 stands for the program's own.
 constexpr uint32_t kProgramStream = 0;
+
+// A scenario may end early from one start in this many, at the most.
+constexpr size_t kStartsPerEarlyEnd = 10;
 
 // Every scenario the sample data builder writes.
 std::vector<std::string> EverySampleScenario()
@@ -88,14 +98,41 @@ bool ReadMission(const fs::path& path)
     return ReadScenario(path, ScenarioReadOptions{}, state) && GetGamestate();
 }
 
-struct Start {
+// A scenario and the streams it is played from.
+struct Starts {
     std::string scenario;
-    uint32_t stream;
+    std::vector<uint32_t> streams;
 };
 
-void PrintTo(const Start& start, std::ostream* out)
+std::string StreamName(uint32_t stream)
 {
-    *out << start.scenario << " from stream " << start.stream;
+    return stream == kProgramStream ? "the program's stream" : "stream " + std::to_string(stream);
+}
+
+void PrintTo(const Starts& starts, std::ostream* out)
+{
+    *out << starts.scenario << " from";
+    for (size_t i = 0; i < starts.streams.size(); ++i) *out << (i ? ", " : " ") << StreamName(starts.streams[i]);
+}
+
+// What a game left alone came to: decided (won or lost), or undecided at the
+// end of its quiet ticks, with the people the player has left.
+struct Outcome {
+    int32_t result = 0;
+    uint32_t tick = 0;
+    int32_t members = 0;
+
+    // The victory test runs every 32 ticks: a camp whose last people fell
+    // after the last test is lost all the same.
+    bool EndedEarly() const { return result != 0 || members <= 0; }
+};
+
+std::string Describe(const std::string& scenario, uint32_t stream, const Outcome& outcome)
+{
+    const std::string what = outcome.result == 1   ? "was won"
+                             : outcome.result == 2 ? "was lost"
+                                                   : "had no people left";
+    return scenario + " from " + StreamName(stream) + " " + what + " at tick " + std::to_string(outcome.tick);
 }
 
 class LeftAloneStart : public PlayWorldTest {
@@ -114,25 +151,41 @@ protected:
         DiscardLoadedWorld();
         return ReadMission(mission);
     }
+
+    // Plays `scenario` from `stream`, started after another game and left
+    // alone, until it is decided or its quiet ticks are over.
+    void PlayLeftAlone(const std::string& scenario, uint32_t stream, Outcome& out)
+    {
+        ASSERT_TRUE(WriteScenarioOf(folder / "scenario", scenario));
+        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / scenario));
+        if (stream != kProgramStream) SeedLocalRandom(stream);
+        Game game;
+        ASSERT_TRUE(game.Start());
+        Gamestate* gs = GetGamestate();
+        GameRecord record;
+        while (gs->tick < kQuietTicks && gs->result == 0) game.PlayPass(record, nullptr);
+        out = {gs->result, gs->tick, gs->GetTribe(kPlayer)->CountMembers()};
+        DiscardLoadedWorld();
+    }
 };
 
-class LeftAlone : public LeftAloneStart, public ::testing::WithParamInterface<Start> {};
+class LeftAlone : public LeftAloneStart, public ::testing::WithParamInterface<Starts> {};
 
-TEST_P(LeftAlone, IsNeitherWonNorLostInItsFirst6000Ticks)
+TEST_P(LeftAlone, HoldsItsFirst6000TicksFromNineStartsInTen)
 {
-    const Start& start = GetParam();
-    ASSERT_TRUE(WriteScenarioOf(folder / "scenario", start.scenario));
-    ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / start.scenario));
-    if (start.stream != kProgramStream) SeedLocalRandom(start.stream);
-    Game game;
-    ASSERT_TRUE(game.Start());
-    Gamestate* gs = GetGamestate();
-    GameRecord record;
-    while (gs->tick < kQuietTicks && gs->result == 0) game.PlayPass(record, nullptr);
-    EXPECT_EQ(gs->result, 0) << start.scenario << " from stream " << start.stream << " was "
-                             << (gs->result == 1 ? "won" : "lost") << " at tick " << gs->tick;
-    EXPECT_GT(gs->GetTribe(kPlayer)->CountMembers(), 0);
-    DiscardLoadedWorld();
+    const Starts& starts = GetParam();
+    std::vector<std::string> early;
+    for (uint32_t stream : starts.streams) {
+        Outcome outcome;
+        ASSERT_NO_FATAL_FAILURE(PlayLeftAlone(starts.scenario, stream, outcome));
+        if (outcome.EndedEarly()) early.push_back(Describe(starts.scenario, stream, outcome));
+    }
+    std::string list;
+    for (const std::string& line : early) list += "\n  " + line;
+    // A passing sweep still names the games that ended early.
+    if (!early.empty()) std::printf("Ended early:%s\n", list.c_str());
+    EXPECT_LE(early.size(), starts.streams.size() / kStartsPerEarlyEnd)
+        << early.size() << " of " << starts.streams.size() << " starts ended early:" << list;
 }
 
 // The other streams are other streams: none of them draws what the
@@ -164,20 +217,17 @@ TEST_F(LeftAloneStart, TheOtherStreamsAreNotTheProgramsOwn)
 
 // The default cases: each scenario from the program's stream and from one of
 // the others, a different one from one scenario to the next.
-std::vector<Start> DefaultStarts()
+std::vector<Starts> DefaultStarts()
 {
-    std::vector<Start> out;
+    std::vector<Starts> out;
     const std::vector<std::string> names = EverySampleScenario();
-    for (size_t i = 0; i < names.size(); ++i) {
-        out.push_back({names[i], kProgramStream});
-        out.push_back({names[i], 1 + uint32_t(i) % kStreams});
-    }
+    for (size_t i = 0; i < names.size(); ++i) out.push_back({names[i], {kProgramStream, 1 + uint32_t(i) % kStreams}});
     return out;
 }
 
 // The sweep: every scenario from the program's stream and every other one
 // (seeds 1..kStreams, or EMBERFALL_SWEEP_STREAMS=FIRST-LAST).
-std::vector<Start> SweepStarts()
+std::vector<Starts> SweepStarts()
 {
     uint32_t first = 1, last = kStreams;
     if (const char* range = std::getenv("EMBERFALL_SWEEP_STREAMS")) {
@@ -185,19 +235,19 @@ std::vector<Start> SweepStarts()
         if (std::sscanf(range, "%u-%u", &a, &b) == 2 && a >= 1 && a <= b) first = a, last = b;
         else std::fprintf(stderr, "EMBERFALL_SWEEP_STREAMS=%s is not FIRST-LAST (seeds from 1): seeds 1-%u played\n", range, kStreams);
     }
-    std::vector<Start> out;
+    std::vector<Starts> out;
     for (const std::string& name : EverySampleScenario()) {
-        out.push_back({name, kProgramStream});
-        for (uint32_t stream = first; stream <= last; ++stream) out.push_back({name, stream});
+        Starts starts{name, {kProgramStream}};
+        for (uint32_t stream = first; stream <= last; ++stream) starts.streams.push_back(stream);
+        out.push_back(starts);
     }
     return out;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Start>& info)
+std::string CaseName(const ::testing::TestParamInfo<Starts>& info)
 {
     const std::string& name = info.param.scenario;
-    const std::string stream = info.param.stream == kProgramStream ? "program" : "stream" + std::to_string(info.param.stream);
-    return name.substr(0, name.find('.')) + "_" + stream;
+    return name.substr(0, name.find('.'));
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySampleScenario, LeftAlone, ::testing::ValuesIn(DefaultStarts()), CaseName);
