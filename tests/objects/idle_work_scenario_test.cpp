@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_id.h"
+#include "files/saved_game.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
@@ -206,6 +207,48 @@ TEST_F(IdleWorkTest, GatherersOfADugOutQuarryTurnToTheKnownTreesAndThePlayerIsTo
             EXPECT_TRUE(told.empty());
         }
     }
+}
+
+// Two machines of one game, whose players are 1 and 2, watch player 1's
+// gatherer dig the quarry out. Only player 1's machine tells its player;
+// what it tells changes nothing the machines compare: both dig the same
+// ground to stone, send the gatherer to the same trees at the same tick and
+// hold the same world.
+TEST_F(IdleWorkTest, TwoMachinesWhosePlayersDifferSeeTheQuarryDugOutAlike)
+{
+    const HexCoord quarry[] = {{36, 30}, {37, 30}};
+    const HexCoord tree{50, 44};
+    std::vector<uint8_t> worlds[2];
+    int turnedAt[2] = {};
+    for (const int32_t local : {1, 2}) {
+        SCOPED_TRACE(local);
+        RenewWorld();
+        gs->humanPlayer[1] = 1;
+        gs->localPlayer = local;
+        int told = 0;
+        links.ui.addMapMessage = [&](const std::string&, int32_t, int32_t) { ++told; };
+        Store(HexPos(30, 20), 1);
+        for (const HexCoord& q : quarry) Cell(q.col, q.row).SetGround(ToUnderlying(GroundType::Quarry));
+        Cell(tree.col, tree.row).SetItemBits(kWoodItem);
+        map.woodHexes[map.woodNext++] = HexPos(tree.col, tree.row, 0);
+        AnimateObject* u = Worker(HexPos(34, 30), 1, ToUnderlying(JobId::Gather));
+        ASSERT_NE(u, nullptr);
+        u->SetItem(ToUnderlying(ItemKind::Pickaxe));
+        u->OrderMoveTo(HexPos(quarry[0].col, quarry[0].row, 0), 0, true);
+        int& ticks = turnedAt[local - 1];
+        for (; ticks < 20000 && u->GetCollectSite() != tree; ++ticks) Tick(u);
+        ASSERT_EQ(u->GetCollectSite(), tree);
+        for (const HexCoord& q : quarry) EXPECT_EQ(Cell(q.col, q.row).Ground(), ToUnderlying(GroundType::Stone));
+        EXPECT_EQ(told, local == 1 ? 1 : 0) << "only the digging player's machine tells";
+        // A while longer on the way to the trees.
+        for (int i = 0; i < 200; ++i) Tick(u);
+        ASSERT_TRUE(BuildWorldChecksumBytes(worlds[local - 1]));
+    }
+    EXPECT_EQ(turnedAt[0], turnedAt[1]);
+    ASSERT_EQ(worlds[0].size(), worlds[1].size());
+    size_t first = 0;
+    while (first < worlds[0].size() && worlds[0][first] == worlds[1][first]) ++first;
+    EXPECT_EQ(first, worlds[0].size()) << "the worlds part at byte " << first;
 }
 
 }  // namespace
