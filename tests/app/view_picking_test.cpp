@@ -304,6 +304,7 @@ protected:
     }
     void TearDown() override
     {
+        shell.reset();
         gs->drawList->Remove(&ground, true);
         TearDownPeople();
         SetCommandSender(nullptr);
@@ -384,6 +385,23 @@ protected:
         return {{kCmdTargetOrder, guard.Id, foe.Id}};
     }
 
+    // Play running as the shell sees it, the guard selected, and a foe
+    // standing clear of it whose picture holds the point (kOverFoeX,
+    // kOverFoeY).
+    struct GuardAndFoe {
+        Person& guard;
+        Person& foe;
+    };
+    GuardAndFoe FoeClearOfTheGuard()
+    {
+        shell = std::make_unique<FakeShell>();
+        shell->worldExists = true;
+        shell->mode = 3;
+        Person& guard = Guard(276, 116, 200000);
+        return {guard, Stand(kFoeType, kRival, 340, 116, 200000)};
+    }
+    static constexpr int32_t kOverFoeX = 341, kOverFoeY = 110;
+
     WorldHost host;
     NetSession session{&host};
     CommandSender sender;
@@ -394,6 +412,7 @@ protected:
     std::vector<Person*> people;
     std::vector<std::unique_ptr<Person>> owned;
     ListedObject ground{-1000000};
+    std::unique_ptr<FakeShell> shell;
 };
 
 // Whether the display draws `a` after (over) `b`: later in the draw list.
@@ -481,18 +500,14 @@ TEST_F(FoeBesideGuardTest, AFoeWalkingPastIsAttackedWhereverItIsDrawnInFront)
 // move to the same point would.
 TEST_F(FoeBesideGuardTest, EachFrameChoosesThePointerForWhatNowLiesUnderIt)
 {
-    FakeShell shell;
-    shell.worldExists = true;
-    shell.mode = 3;
-    Guard(276, 116, 200000);
-    Person& foe = Stand(kFoeType, kRival, 340, 116, 200000);
-    ASSERT_EQ(CursorAt(341, 110), CursorShape::Attack);
+    Person& foe = FoeClearOfTheGuard().foe;
+    ASSERT_EQ(CursorAt(kOverFoeX, kOverFoeY), CursorShape::Attack);
 
     // The shape after a frame against the one a move to the same point gives.
     auto frameThenMove = [&] {
         EXPECT_TRUE(window.RunFrame());
         const int32_t afterFrame = cursor.shape();
-        return std::make_pair(afterFrame, CursorAt(341, 110));
+        return std::make_pair(afterFrame, CursorAt(kOverFoeX, kOverFoeY));
     };
     MoveTo(foe, 400, 116); // walked off
     auto [walkedOff, walkedOffMoved] = frameThenMove();
@@ -522,12 +537,10 @@ TEST_F(FoeBesideGuardTest, EachFrameChoosesThePointerForWhatNowLiesUnderIt)
 // shows. Each change turns the attack pointer off or back on.
 TEST_F(FoeBesideGuardTest, AFrameShowsWhatAMoveToTheSamePointShowsAfterEachChange)
 {
-    FakeShell shell;
-    shell.worldExists = true;
-    shell.mode = 3;
-    Person& guard = Guard(276, 116, 200000);
-    Person& foe = Stand(kFoeType, kRival, 340, 116, 200000);
-    constexpr int32_t x = 341, y = 110;
+    const GuardAndFoe scene = FoeClearOfTheGuard();
+    Person& guard = scene.guard;
+    Person& foe = scene.foe;
+    constexpr int32_t x = kOverFoeX, y = kOverFoeY;
     ASSERT_EQ(CursorAt(x, y), CursorShape::Attack);
     auto scrollBy = [&](int32_t dx) {
         window.scrollPending = 1;
@@ -586,11 +599,7 @@ TEST_F(FoeBesideGuardTest, AFrameShowsWhatAMoveToTheSamePointShowsAfterEachChang
 // and none chooses a cursor under a panel.
 TEST_F(FoeBesideGuardTest, AFrameLeavesThePanelsAsTheyAre)
 {
-    FakeShell shell;
-    shell.worldExists = true;
-    shell.mode = 3;
-    Guard(276, 116, 200000);
-    Stand(kFoeType, kRival, 340, 116, 200000);
+    FoeClearOfTheGuard();
     const UiRect frontAt{300, 80, 420, 140}, backAt{330, 100, 460, 180};
     UiPanel* front = panels.OpenPanel(PANEL_PLAIN, &frontAt);
     UiPanel* back = panels.OpenPanel(PANEL_PLAIN, &backAt);
@@ -634,12 +643,10 @@ TEST_F(FoeBesideGuardTest, AFrameLeavesThePanelsAsTheyAre)
 // died, or its tribe has become a friend, while the panel was open.
 TEST_F(FoeBesideGuardTest, AFrameAfterAPanelClosesUnderTheStillPointerChoosesAgain)
 {
-    FakeShell shell;
-    shell.worldExists = true;
-    shell.mode = 3;
-    Person& guard = Guard(276, 116, 200000);
-    Person& foe = Stand(kFoeType, kRival, 340, 116, 200000);
-    constexpr int32_t x = 341, y = 110;
+    const GuardAndFoe scene = FoeClearOfTheGuard();
+    Person& guard = scene.guard;
+    Person& foe = scene.foe;
+    constexpr int32_t x = kOverFoeX, y = kOverFoeY;
     const UiRect over{300, 80, 420, 140};
     const struct {
         const char* what;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "object_world_fixture.h"
@@ -82,6 +83,36 @@ protected:
         return gs->CreateObject(type, owner, HexToWorld(HexPos(at.col, at.row, ground)), false);
     }
     ShotProbe* Unit(int type, int owner, HexPos at) { return dynamic_cast<ShotProbe*>(Place(type, owner, at)); }
+
+    // A hut (the first type of that category) of `owner`'s at (60, 60), on
+    // ground explored all round; null when there is no hut type or the
+    // placement refused it.
+    BaseObject* PlaceHut(int owner)
+    {
+        int hutType = -1;
+        for (int t = 0; t < 58 && hutType < 0; ++t) {
+            const ObjectType& type = types->Table().Type(t);
+            if (type.TypeName[0] != 0 && type.Category == 11) hutType = t;  // a hut
+        }
+        EXPECT_GE(hutType, 0) << "no hut type";
+        if (hutType < 0) return nullptr;
+        for (int i = 0; i < HexesWithinRadius(4); ++i) {
+            const HexPos h = HexMap::ComputeSpiralHex(60, 60, 0, i);
+            Cell(h.col, h.row).SetExploredMask(0xff);
+        }
+        return Place(hutType, owner, HexPos(60, 60, 0));
+    }
+
+    // Tribe 1 is the local human player; the map messages it is shown go
+    // to `heard`, the attack alert's text read as "Attack!".
+    void HearAsTribeOne()
+    {
+        gs->localPlayer = 1;
+        gs->humanPlayer[1] = 1;
+        links.ui.addMapMessage = [this](const std::string& text, int32_t, int32_t) { heard.push_back(text); };
+        links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    }
+    std::vector<std::string> heard;
 
     int CountType(int type)
     {

@@ -65,11 +65,7 @@ TEST_F(FlightTest, AChainEffectStopsWhenItsPowerRunsOut)
 // blow is booked to that tribe and the local player hears of it.
 TEST_F(FlightTest, AShotWhoseThrowerHasFallenStillStrikesForItsTribe)
 {
-    gs->localPlayer = 1;
-    gs->humanPlayer[1] = 1;
-    std::vector<std::string> lines;
-    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
-    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    HearAsTribeOne();
     const struct {
         const char* what;
         int type;
@@ -77,7 +73,7 @@ TEST_F(FlightTest, AShotWhoseThrowerHasFallenStillStrikesForItsTribe)
     int col = 30;
     for (const auto& shot : shots) {
         gs->alertActive = 0;
-        lines.clear();
+        heard.clear();
         col += 10;
         ShotProbe* thrower = Unit(0, 2, HexPos(col, 40, 0));
         ShotProbe* mine = Unit(0, 1, HexPos(col + 5, 40, 0));
@@ -89,7 +85,7 @@ TEST_F(FlightTest, AShotWhoseThrowerHasFallenStillStrikesForItsTribe)
         EXPECT_GT(mine->GetDamage(), 0) << shot.what;
         EXPECT_EQ(mine->GetLastAttackerOwner(), 2) << shot.what;
         EXPECT_NE(gs->alertActive, 0) << shot.what;
-        EXPECT_EQ(lines, std::vector<std::string>{"Attack!"}) << shot.what;
+        EXPECT_EQ(heard, std::vector<std::string>{"Attack!"}) << shot.what;
     }
 }
 

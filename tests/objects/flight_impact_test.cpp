@@ -247,17 +247,7 @@ TEST_F(FlightTest, SpellCarriersApplyTheirRituals)
     EXPECT_EQ(Cell(48, 40).Ground(), 1);
 
     // A building is petrified too, with the ground of its footprint.
-    int hutType = -1;
-    for (int t = 0; t < 58 && hutType < 0; ++t) {
-        const ObjectType& type = types->Table().Type(t);
-        if (type.TypeName[0] != 0 && type.Category == 11) hutType = t;  // a hut
-    }
-    ASSERT_GE(hutType, 0);
-    for (int i = 0; i < HexesWithinRadius(4); ++i) {
-        const HexPos h = HexMap::ComputeSpiralHex(60, 60, 0, i);
-        Cell(h.col, h.row).SetExploredMask(0xff);
-    }
-    BaseObject* hut = Place(hutType, 2, HexPos(60, 60, 0));
+    BaseObject* hut = PlaceHut(2);
     ASSERT_NE(hut, nullptr);
     deliver(11, hut, 1);
     EXPECT_TRUE(hut->IsPetrified());
@@ -272,11 +262,7 @@ TEST_F(FlightTest, SpellCarriersApplyTheirRituals)
 // loss.
 TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
 {
-    gs->localPlayer = 1;
-    gs->humanPlayer[1] = 1;
-    std::vector<std::string> lines;
-    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
-    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    HearAsTribeOne();
     auto petrify = [&](BaseObject* target, int caster) {
         ShotProbe* c = Projectile(kCrystal, target->HexPosition);
         c->SetFlightSpell(11);
@@ -306,7 +292,7 @@ TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
     EXPECT_EQ(mine->GetTotal(0), 1) << "a unit lost";
     EXPECT_EQ(members() + mine->GetTotal(0), people);
     EXPECT_EQ(theirs->GetTotal(2), 1) << "a unit destroyed by the caster";
-    EXPECT_EQ(lines, std::vector<std::string>{"Attack!"});
+    EXPECT_EQ(heard, std::vector<std::string>{"Attack!"});
 
     // Broken later, the figure is no second loss nor a second kill.
     man->TakeDamage(kMaxDamage, foe, 0, 0);
@@ -314,17 +300,7 @@ TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
     EXPECT_EQ(theirs->GetTotal(2), 1);
 
     // A building turned to stone is a building lost.
-    int hutType = -1;
-    for (int t = 0; t < 58 && hutType < 0; ++t) {
-        const ObjectType& type = types->Table().Type(t);
-        if (type.TypeName[0] != 0 && type.Category == 11) hutType = t;  // a hut
-    }
-    ASSERT_GE(hutType, 0);
-    for (int i = 0; i < HexesWithinRadius(4); ++i) {
-        const HexPos h = HexMap::ComputeSpiralHex(60, 60, 0, i);
-        Cell(h.col, h.row).SetExploredMask(0xff);
-    }
-    BaseObject* hut = Place(hutType, 1, HexPos(60, 60, 0));
+    BaseObject* hut = PlaceHut(1);
     ASSERT_NE(hut, nullptr);
     petrify(hut, 2);
     ASSERT_TRUE(hut->IsPetrified());

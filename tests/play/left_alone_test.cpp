@@ -139,8 +139,9 @@ std::string Describe(const std::string& scenario, uint32_t stream, const Outcome
 class LeftAloneStart : public PlayWorldTest {
 protected:
     // The mission started from the menus after another game: that world is
-    // read, played a little and dropped, and the mission read after it.
-    bool StartAfterAnotherGame(const fs::path& mission)
+    // read, played a little and dropped, and the mission read after it; from
+    // `stream` where it is not the program's own.
+    bool StartAfterAnotherGame(const fs::path& mission, uint32_t stream = kProgramStream)
     {
         if (!ReadMission(folder / "scenario" / kScenario)) return false;
         {
@@ -150,7 +151,9 @@ protected:
             while (GetGamestate()->tick < 64) before.PlayPass(record, nullptr);
         }
         DiscardLoadedWorld();
-        return ReadMission(mission);
+        if (!ReadMission(mission)) return false;
+        if (stream != kProgramStream) SeedLocalRandom(stream);
+        return true;
     }
 
     // Plays `scenario` from `stream`, started after another game and left
@@ -158,8 +161,7 @@ protected:
     void PlayLeftAlone(const std::string& scenario, uint32_t stream, Outcome& out)
     {
         ASSERT_TRUE(WriteScenarioOf(folder / "scenario", scenario));
-        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / scenario));
-        if (stream != kProgramStream) SeedLocalRandom(stream);
+        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / scenario, stream));
         Game game;
         ASSERT_TRUE(game.Start());
         Gamestate* gs = GetGamestate();
@@ -234,8 +236,7 @@ TEST_F(LeftAloneStart, NeanderthalEightHearsOfARaidBeforeItsFirstDeathToAFoe)
     for (const uint32_t stream : {kProgramStream, 4u}) {
         SCOPED_TRACE("stream " + std::to_string(stream));
         lines.clear();
-        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / mission));
-        if (stream != kProgramStream) SeedLocalRandom(stream);
+        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / mission, stream));
         Game game;
         ASSERT_TRUE(game.Start());
         Gamestate* gs = GetGamestate();

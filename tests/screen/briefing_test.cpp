@@ -22,8 +22,6 @@ namespace {
 // to load a scenario; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(120);
 
-// The brown of the front end's window panels.
-constexpr uint32_t kMenuBrown = 0x734929;
 // Where the briefing's text is written over the movie. The movies show no
 // white: white there is the text.
 const Rect kCaption{85, 50, 555, 470};
@@ -44,30 +42,14 @@ protected:
 TEST_F(Briefing, AChosenCampaignBriefsItsFirstMissionOverItsMovingMovieThenPlays)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> found = probe.Screens();
-    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
-    const ScreenLayout layout = *found;
-    const Rect& window = layout.menuWindow;
-    auto isMenu = [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    };
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
     auto inGame = [&](const Frame& f) { return SideBarInPlay(f, layout); };
     auto captioned = [&](const Frame& f) {
-        return !isMenu(f) && !inGame(f) && CountWhere(f, kCaption, NearWhite) >= kCaptionPixels;
+        return !MainMenuShown(f, layout) && !inGame(f) && CountWhere(f, kCaption, NearWhite) >= kCaptionPixels;
     };
 
-    StartGame();
-    const Frame menu = EscapeToMenu("01_menu", isMenu);
-    ASSERT_FALSE(menu.Empty());
-    // The campaign page shows the three tribes, the Cromagnons where the
-    // campaign's button was.
-    const Frame page = ClickFor("02_campaign_page", layout.menuCampaignPage, [&](const Frame& f) {
-        return isMenu(f) && f.ChangedShare(menu, layout.menuCromagnon) > 0.03;
-    });
-    ASSERT_FALSE(page.Empty());
-    ClickOn(layout.menuCromagnon);
-    Park();
+    ASSERT_NO_FATAL_FAILURE(ChooseCromagnonCampaign(layout, "01_menu", "02_campaign_page"));
 
     // The intro movie, then the briefing: its text over the mission's movie.
     // Each picture is taken between the call before its check and its own

@@ -31,8 +31,6 @@ constexpr auto kDeadline = std::chrono::seconds(120);
 // The hints come every half minute of play or sooner.
 constexpr auto kNextHint = std::chrono::seconds(120);
 
-// The brown of the front end's window panels.
-constexpr uint32_t kMenuBrown = 0x734929;
 // The gold of the interface art's rims, which the side bar shows in play.
 constexpr uint32_t kGold = 0xF7C342;
 // The flags and poles of the signposts that mark out a building site.
@@ -75,10 +73,8 @@ protected:
 TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> found = probe.Screens();
-    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
-    const ScreenLayout layout = *found;
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
     ASSERT_EQ(layout.pageTabs.size(), 4u);
     const std::optional<HintLayout> hintFound = probe.Hint();
     ASSERT_TRUE(hintFound.has_value()) << "the hint box could not be laid out with the sample art";
@@ -87,10 +83,6 @@ TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
         Describe(hint.panel).c_str(), Describe(hint.close).c_str(), Describe(hint.text).c_str(),
         Describe(layout.pageTabs.front()).c_str(), Describe(layout.pageTabs.back()).c_str());
 
-    const Rect& window = layout.menuWindow;
-    auto isMenu = [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    };
     auto inGame = [&](const Frame& f) {
         return f.CountNear(layout.sideBar, kGold, 24) >= 100 && f.NonBlackShare(layout.sideBar) > 0.8;
     };
@@ -108,15 +100,7 @@ TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
 
     // The campaign, as a player starts it: the Cromagnons, the intro, the
     // first mission's briefing, then play.
-    StartGame();
-    const Frame menu = EscapeToMenu("01_menu", isMenu);
-    ASSERT_FALSE(menu.Empty());
-    const Frame campaigns = ClickFor("02_campaign_page", layout.menuCampaignPage, [&](const Frame& f) {
-        return isMenu(f) && f.ChangedShare(menu, layout.menuCromagnon) > 0.03;
-    });
-    ASSERT_FALSE(campaigns.Empty());
-    ClickOn(layout.menuCromagnon);
-    Park();
+    ASSERT_NO_FATAL_FAILURE(ChooseCromagnonCampaign(layout, "01_menu", "02_campaign_page"));
     const Rect viewMiddle = Without(layout.view, layout.view.Height() / 4);
     const Frame play = WaitFor(
         "03_in_game", [&](const Frame& f) { return inGame(f) && GrassShare(f, viewMiddle) > 0.3; },

@@ -28,8 +28,6 @@ namespace {
 // to load a scenario; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(120);
 
-// The brown of the front end's window panels.
-constexpr uint32_t kMenuBrown = 0x734929;
 // The box the game saves from under its pointer: a piece of the screen this
 // size, left behind, is what the test looks for.
 constexpr int kPiece = 46;
@@ -69,10 +67,8 @@ protected:
 TEST_F(NextMission, TheNextMissionsViewHoldsNothingOfTheWonScreen)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> found = probe.Screens();
-    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
-    const ScreenLayout layout = *found;
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
     const std::optional<EndScreenLayout> won = probe.WonScreen({0, 0, 0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(won.has_value());
     const std::optional<std::vector<PointerPixel>> normalPointer = probe.NormalPointer();
@@ -91,22 +87,10 @@ TEST_F(NextMission, TheNextMissionsViewHoldsNothingOfTheWonScreen)
     for (const auto& [x, y] : clicks)
         ASSERT_TRUE(layout.view.Contains(x + kPiece, y + kPiece)) << "a click whose box leaves the view";
 
-    const Rect& window = layout.menuWindow;
-    auto isMenu = [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    };
     auto inGame = [&](const Frame& f) { return SideBarInPlay(f, layout); };
     const Rect middle = Without(layout.view, layout.view.Height() / 4);
 
-    StartGame();
-    const Frame menu = EscapeToMenu("00_menu", isMenu);
-    ASSERT_FALSE(menu.Empty());
-    const Frame page = ClickFor("00_campaign_page", layout.menuCampaignPage, [&](const Frame& f) {
-        return isMenu(f) && f.ChangedShare(menu, layout.menuCromagnon) > 0.03;
-    });
-    ASSERT_FALSE(page.Empty());
-    ClickOn(layout.menuCromagnon);
-    Park();
+    ASSERT_NO_FATAL_FAILURE(ChooseCromagnonCampaign(layout, "00_menu", "00_campaign_page"));
     Frame world = WaitSettled("01_world", [&](const Frame& f) { return inGame(f) && GrassShare(f, middle) > 0.3; });
     ASSERT_FALSE(world.Empty()) << "the campaign's first mission did not start";
 

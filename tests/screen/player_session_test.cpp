@@ -280,10 +280,8 @@ protected:
 TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> layoutFound = probe.Screens();
-    ASSERT_TRUE(layoutFound.has_value()) << "the panels could not be laid out with the sample art";
-    const ScreenLayout layout = *layoutFound;
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
     const Rect window{0, 0, kPictureWidth, kPictureHeight};
     const Rect startUpBand{160, 0, 480, 72};
 

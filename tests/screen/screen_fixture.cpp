@@ -55,6 +55,30 @@ void ScreenFixture::TearDown()
 
 void ScreenFixture::StartGame() { program_.Start(data, dir.Path()); }
 
+void ScreenFixture::LayOutScreens(LayoutProbe& probe, ScreenLayout& layout)
+{
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> found = probe.Screens();
+    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
+    layout = *found;
+}
+
+void ScreenFixture::ChooseCromagnonCampaign(const ScreenLayout& layout, const std::string& menuName,
+                                            const std::string& pageName)
+{
+    StartGame();
+    const Frame menu = EscapeToMenu(menuName, [&](const Frame& f) { return MainMenuShown(f, layout); });
+    ASSERT_FALSE(menu.Empty());
+    // The campaign page shows the three tribes, the Cromagnons where the
+    // campaign's button was.
+    const Frame page = ClickFor(pageName, layout.menuCampaignPage, [&](const Frame& f) {
+        return MainMenuShown(f, layout) && f.ChangedShare(menu, layout.menuCromagnon) > 0.03;
+    });
+    ASSERT_FALSE(page.Empty());
+    ClickOn(layout.menuCromagnon);
+    Park();
+}
+
 Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
                                    const ScreenLayout& layout)
 {
@@ -331,6 +355,13 @@ Rect SideBarLabels(const ScreenLayout& layout)
 bool SideBarInPlay(const Frame& f, const ScreenLayout& layout)
 {
     return DrawnShare(f, layout.sideBarDrawn, SideBarLabels(layout)) >= 0.9 && f.NonBlackShare(layout.sideBar) > 0.8;
+}
+
+bool MainMenuShown(const Frame& f, const ScreenLayout& layout)
+{
+    constexpr uint32_t kPanelBrown = 0x734929;
+    const Rect& window = layout.menuWindow;
+    return f.CountNear(window, kPanelBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
 }
 
 bool WorldInPlay(const Frame& f, const ScreenLayout& layout)

@@ -96,6 +96,17 @@ protected:
     // Starts the program with the sample data and waits for its window.
     void StartGame();
 
+    // The fixed screens as `probe` lays them out with the sample art; a
+    // fatal failure where it cannot, so call it in ASSERT_NO_FATAL_FAILURE.
+    void LayOutScreens(LayoutProbe& probe, ScreenLayout& layout);
+    // Starts the program and chooses the Cromagnon campaign as a player
+    // does: Esc to the main menu (saved as `menuName`.png), its campaign
+    // page (`pageName`.png), then the Cromagnons, the pointer parked after.
+    // A fatal failure where a screen never showed, so call it in
+    // ASSERT_NO_FATAL_FAILURE.
+    void ChooseCromagnonCampaign(const ScreenLayout& layout, const std::string& menuName,
+                                 const std::string& pageName);
+
     // The pointer where it hovers over nothing of the front end.
     void Park() { program_.Park(); }
     void PointAt(int x, int y) { program_.PointAt(x, y); }
@@ -192,6 +203,9 @@ constexpr uint32_t kInterfaceGold = 0xF7C342;
 bool SideBarInPlay(const Frame& f, const ScreenLayout& layout);
 // The side bar's strip of menu labels along its top.
 Rect SideBarLabels(const ScreenLayout& layout);
+// Whether `f` shows the main menu (or a page of it): the brown of the front
+// end's window panels over more than three tenths of its window.
+bool MainMenuShown(const Frame& f, const ScreenLayout& layout);
 // Whether `f` shows a game's world: the side bar as play draws it and the
 // ground (grass) over a third of the view's middle half. The loading screen
 // and a view still at the map's unexplored corner show no ground there.

@@ -38,9 +38,6 @@ namespace {
 // twenty seconds; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(90);
 
-// The brown of the front end's window panels.
-constexpr uint32_t kMenuBrown = 0x734929;
-
 // The minimap draws its frame of the view in pure white, which no ground
 // or owner colour of the minimap comes near.
 bool FrameWhite(uint32_t p) { return (p >> 16 & 0xFF) >= 0xF0 && (p >> 8 & 0xFF) >= 0xF0 && (p & 0xFF) >= 0xF0; }
@@ -208,10 +205,8 @@ protected:
 TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> found = probe.Screens();
-    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
-    const ScreenLayout& layout = *found;
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
     ASSERT_EQ(layout.pageTabs.size(), 4u);
     // A row names the tribe (by its text's number where the probe has no
     // texts), the mission's number and its name; the Cromagnons' missions
@@ -223,10 +218,7 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     ASSERT_TRUE(normalPointer.has_value()) << "the pointer's picture could not be drawn with the sample art";
 
     StartGame();
-    const Rect& window = layout.menuWindow;
-    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    });
+    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) { return MainMenuShown(f, layout); });
     ASSERT_FALSE(menu.Empty());
     ClickOn(layout.menuLoadPage);
     Park();

@@ -81,6 +81,8 @@ const MissionCase kMissions[] = {
     {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe may be left alive"}},
 };
 
+static_assert(std::size(kMissions) == size_t(kCampaignMissions), "a case for every mission of the campaign");
+
 struct TribeCase {
     int32_t race;
     const char* prefix;
@@ -170,6 +172,32 @@ protected:
                GetHexMap();
     }
 
+    // The scenario file of a tribe's mission.
+    static std::string MissionFile(const TribeCase& t, int32_t mission)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+        return name;
+    }
+
+    // Every tribe's campaign, mission by mission, each loaded as a new game
+    // starts it and handed to `check` with its tribe, its mission, its
+    // file's name and what the load read. A fatal failure ends the walk, as
+    // it ends the test.
+    template <class Check>
+    void ForEachMission(Check check)
+    {
+        for (const TribeCase& t : kTribes)
+            for (const MissionCase& m : kMissions) {
+                const std::string name = MissionFile(t, m.mission);
+                SCOPED_TRACE(name);
+                GameFileState state;
+                ASSERT_TRUE(Load(name, state));
+                check(t, m, name, state);
+                if (HasFatalFailure()) return;
+            }
+    }
+
     TempDir dir;
     std::unique_ptr<ObjectTypeTable> types;
     HexMapHooks hooksBefore;
@@ -182,137 +210,130 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
     const std::vector<std::string> written = CampaignScenarioNames();
     EXPECT_EQ(written.size(), std::size(kTribes) * std::size(kMissions));
     const std::filesystem::path objectives = dir.Path() / "objectives.ini";
-    for (const TribeCase& t : kTribes) {
-        for (const MissionCase& m : kMissions) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(m.mission));
-            SCOPED_TRACE(name);
-            EXPECT_NE(std::find(written.begin(), written.end(), name), written.end());
+    ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string& name, const GameFileState& state) {
+        EXPECT_NE(std::find(written.begin(), written.end(), name), written.end());
 
-            // The briefing names the mission and says what wins it, and
-            // names no building a building mission does not ask for.
-            const std::string key = std::to_string(m.mission);
-            const std::string missionName = platform::IniGetString(objectives, t.section, "Name" + key, "", 5000);
-            EXPECT_FALSE(missionName.empty());
-            EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Title" + key, "", 5000).empty());
-            const std::string text = platform::IniGetString(objectives, t.section, "Text" + key, "", 5000);
-            for (const std::string& words : m.says) EXPECT_NE(text.find(Fill(words, t)), std::string::npos) << words;
-            if (!m.allDead) {
-                const std::pair<int32_t, const char*> named[] = {
-                    {m.homes, t.home}, {m.carvers, "carver"}, {m.armories, "armor"}, {m.totems, "totem"}};
-                for (const auto& [count, word] : named)
-                    if (count == 0) {
-                        EXPECT_EQ(text.find(word), std::string::npos) << word;
-                    }
-            }
-
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            EXPECT_EQ(state.campaignRace, t.race);
-            EXPECT_EQ(state.mission, m.mission);
-            // A mission started afresh takes the scenario's title as its game
-            // title, which the objectives show under their heading; a saved
-            // mission takes the name from the objectives: the same words.
-            EXPECT_EQ(state.title, missionName);
-            Gamestate* gs = GetGamestate();
-            const Tribe* player = gs->GetTribe(1);
-            ASSERT_NE(player, nullptr);
-            EXPECT_EQ(player->GetRace(), t.race);
-
-            // The victory rule is the briefing's goal, no more and no less.
-            const VictoryRule& rule = GetVictoryRule();
-            if (m.allDead) {
-                EXPECT_EQ(rule.condition, kVictoryAllDead);
-                EXPECT_TRUE(Asks(rule).empty());
-            } else {
-                EXPECT_EQ(rule.condition, kVictoryNumberUnits);
-                std::vector<std::pair<int32_t, int32_t>> expected;
-                const std::pair<int32_t, int32_t> wanted[] = {{RaceHutType(t.race), m.homes},
-                                                               {RaceCarverType(t.race), m.carvers},
-                                                               {RaceArmoryType(t.race), m.armories},
-                                                               {ReligionTotemPoleType(player->GetReligion()), m.totems}};
-                for (const auto& w : wanted)
-                    if (w.second != 0) expected.push_back(w);
-                std::sort(expected.begin(), expected.end());
-                EXPECT_EQ(Asks(rule), expected);
-            }
-
-            // The rival tribes the mission names, each with its campfire;
-            // wood and stone within a short walk of the player's fire; every
-            // beast far out from every fire.
-            std::set<int32_t> tribesWithPeople;
-            std::vector<HexPos> fires;
-            HexPos playerFire = HexPos::None();
-            std::vector<HexPos> beasts;
-            for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
-                if (!Live(o)) continue;
-                const int32_t owner = o->GetOwner();
-                if (owner > 0 && IsTribeMemberType(o->Type)) tribesWithPeople.insert(owner);
-                if (o->Type == ToUnderlying(ObjectTypeId::Campfire)) {
-                    fires.push_back(o->HexPosition);
-                    if (owner == 1) playerFire = o->HexPosition;
+        // The briefing names the mission and says what wins it, and
+        // names no building a building mission does not ask for.
+        const std::string key = std::to_string(m.mission);
+        const std::string missionName = platform::IniGetString(objectives, t.section, "Name" + key, "", 5000);
+        EXPECT_FALSE(missionName.empty());
+        EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Title" + key, "", 5000).empty());
+        const std::string text = platform::IniGetString(objectives, t.section, "Text" + key, "", 5000);
+        for (const std::string& words : m.says) EXPECT_NE(text.find(Fill(words, t)), std::string::npos) << words;
+        if (!m.allDead) {
+            const std::pair<int32_t, const char*> named[] = {
+                {m.homes, t.home}, {m.carvers, "carver"}, {m.armories, "armor"}, {m.totems, "totem"}};
+            for (const auto& [count, word] : named)
+                if (count == 0) {
+                    EXPECT_EQ(text.find(word), std::string::npos) << word;
                 }
-                if (owner == 0 && o->Type >= ToUnderlying(ObjectTypeId::Raptor) &&
-                    o->Type <= ToUnderlying(ObjectTypeId::TRex))
-                    beasts.push_back(o->HexPosition);
-            }
-            EXPECT_EQ(tribesWithPeople.size(), size_t(1 + m.rivals));
-            EXPECT_EQ(fires.size(), size_t(1 + m.rivals));
-            ASSERT_GE(playerFire.col, 0);
-            EXPECT_FALSE(beasts.empty());
-            for (const HexPos& beast : beasts)
-                for (const HexPos& fire : fires)
-                    EXPECT_GE(HexDistance(beast.col, beast.row, fire.col, fire.row), 30)
-                        << "a beast at " << beast.col << "," << beast.row;
-            const HexMap* map = GetHexMap();
-            int32_t trees = 0, quarry = 0;
-            for (int32_t i = 0; i < HexesWithinRadius(15); ++i) {
-                const HexPos at = HexMap::ComputeSpiralHex(playerFire.col, playerFire.row, 0, i);
-                const HexCell* cell = map->GetCell(at.col, at.row);
-                if (!cell) continue;
-                if (IsTreeItem(cell->Item()))
-                    ++trees;
-                if (cell->Ground() == GroundType::Quarry) ++quarry;
-            }
-            EXPECT_GE(trees, 5) << "trees to fell near the camp";
-            EXPECT_GE(quarry, 5) << "quarry ground near the camp";
-            // The quarry by the camp lies in the open: a tree's picture
-            // reaches up to six rows above its hex, and a click on a quarry
-            // hex under it picks the tree, so gatherers sent there for stone
-            // would fell it instead.
-            for (int32_t i = 0; i < HexesWithinRadius(15); ++i) {
-                const HexPos at = HexMap::ComputeSpiralHex(playerFire.col, playerFire.row, 0, i);
-                const HexCell* cell = map->GetCell(at.col, at.row);
-                if (!cell || cell->Ground() != GroundType::Quarry) continue;
-                for (int32_t j = 0; j < HexesWithinRadius(6); ++j) {
-                    const HexPos near = HexMap::ComputeSpiralHex(at.col, at.row, 0, j);
-                    const HexCell* other = map->GetCell(near.col, near.row);
-                    EXPECT_FALSE(other && IsTreeItem(other->Item()))
-                        << "a tree at " << near.col << "," << near.row << " over the quarry at " << at.col << ","
-                        << at.row;
-                }
-            }
+        }
 
-            // The wood and stone of the buildings the goal asks beyond the
-            // camp's own (totem poles rise by a ritual, for mana), against
-            // the player's store at the start.
-            if (m.gathers) {
-                int32_t wood = 0, stone = 0;
-                const std::pair<int32_t, int32_t> built[] = {{RaceHutType(t.race), m.homes},
-                                                              {RaceCarverType(t.race), m.carvers},
-                                                              {RaceArmoryType(t.race), m.armories}};
-                for (const auto& [type, count] : built) {
-                    const int32_t more = std::max(count - PlayersStanding(*gs, type), 0);
-                    wood += more * types->Type(type).WoodNeeded;
-                    stone += more * types->Type(type).StoneNeeded;
-                }
-                EXPECT_GT(wood + stone, 0);
-                EXPECT_TRUE(player->GetWood() < wood || player->GetStone() < stone)
-                    << "the store of " << player->GetWood() << " wood and " << player->GetStone()
-                    << " stone pays for the goal's " << wood << " and " << stone;
+        EXPECT_EQ(state.campaignRace, t.race);
+        EXPECT_EQ(state.mission, m.mission);
+        // A mission started afresh takes the scenario's title as its game
+        // title, which the objectives show under their heading; a saved
+        // mission takes the name from the objectives: the same words.
+        EXPECT_EQ(state.title, missionName);
+        Gamestate* gs = GetGamestate();
+        const Tribe* player = gs->GetTribe(1);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetRace(), t.race);
+
+        // The victory rule is the briefing's goal, no more and no less.
+        const VictoryRule& rule = GetVictoryRule();
+        if (m.allDead) {
+            EXPECT_EQ(rule.condition, kVictoryAllDead);
+            EXPECT_TRUE(Asks(rule).empty());
+        } else {
+            EXPECT_EQ(rule.condition, kVictoryNumberUnits);
+            std::vector<std::pair<int32_t, int32_t>> expected;
+            const std::pair<int32_t, int32_t> wanted[] = {{RaceHutType(t.race), m.homes},
+                                                           {RaceCarverType(t.race), m.carvers},
+                                                           {RaceArmoryType(t.race), m.armories},
+                                                           {ReligionTotemPoleType(player->GetReligion()), m.totems}};
+            for (const auto& w : wanted)
+                if (w.second != 0) expected.push_back(w);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(Asks(rule), expected);
+        }
+
+        // The rival tribes the mission names, each with its campfire;
+        // wood and stone within a short walk of the player's fire; every
+        // beast far out from every fire.
+        std::set<int32_t> tribesWithPeople;
+        std::vector<HexPos> fires;
+        HexPos playerFire = HexPos::None();
+        std::vector<HexPos> beasts;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+            if (!Live(o)) continue;
+            const int32_t owner = o->GetOwner();
+            if (owner > 0 && IsTribeMemberType(o->Type)) tribesWithPeople.insert(owner);
+            if (o->Type == ToUnderlying(ObjectTypeId::Campfire)) {
+                fires.push_back(o->HexPosition);
+                if (owner == 1) playerFire = o->HexPosition;
+            }
+            if (owner == 0 && o->Type >= ToUnderlying(ObjectTypeId::Raptor) &&
+                o->Type <= ToUnderlying(ObjectTypeId::TRex))
+                beasts.push_back(o->HexPosition);
+        }
+        EXPECT_EQ(tribesWithPeople.size(), size_t(1 + m.rivals));
+        EXPECT_EQ(fires.size(), size_t(1 + m.rivals));
+        ASSERT_GE(playerFire.col, 0);
+        EXPECT_FALSE(beasts.empty());
+        for (const HexPos& beast : beasts)
+            for (const HexPos& fire : fires)
+                EXPECT_GE(HexDistance(beast.col, beast.row, fire.col, fire.row), 30)
+                    << "a beast at " << beast.col << "," << beast.row;
+        const HexMap* map = GetHexMap();
+        int32_t trees = 0, quarry = 0;
+        for (int32_t i = 0; i < HexesWithinRadius(15); ++i) {
+            const HexPos at = HexMap::ComputeSpiralHex(playerFire.col, playerFire.row, 0, i);
+            const HexCell* cell = map->GetCell(at.col, at.row);
+            if (!cell) continue;
+            if (IsTreeItem(cell->Item()))
+                ++trees;
+            if (cell->Ground() == GroundType::Quarry) ++quarry;
+        }
+        EXPECT_GE(trees, 5) << "trees to fell near the camp";
+        EXPECT_GE(quarry, 5) << "quarry ground near the camp";
+        // The quarry by the camp lies in the open: a tree's picture
+        // reaches up to six rows above its hex, and a click on a quarry
+        // hex under it picks the tree, so gatherers sent there for stone
+        // would fell it instead.
+        for (int32_t i = 0; i < HexesWithinRadius(15); ++i) {
+            const HexPos at = HexMap::ComputeSpiralHex(playerFire.col, playerFire.row, 0, i);
+            const HexCell* cell = map->GetCell(at.col, at.row);
+            if (!cell || cell->Ground() != GroundType::Quarry) continue;
+            for (int32_t j = 0; j < HexesWithinRadius(6); ++j) {
+                const HexPos near = HexMap::ComputeSpiralHex(at.col, at.row, 0, j);
+                const HexCell* other = map->GetCell(near.col, near.row);
+                EXPECT_FALSE(other && IsTreeItem(other->Item()))
+                    << "a tree at " << near.col << "," << near.row << " over the quarry at " << at.col << ","
+                    << at.row;
             }
         }
-    }
+
+        // The wood and stone of the buildings the goal asks beyond the
+        // camp's own (totem poles rise by a ritual, for mana), against
+        // the player's store at the start.
+        if (m.gathers) {
+            int32_t wood = 0, stone = 0;
+            const std::pair<int32_t, int32_t> built[] = {{RaceHutType(t.race), m.homes},
+                                                          {RaceCarverType(t.race), m.carvers},
+                                                          {RaceArmoryType(t.race), m.armories}};
+            for (const auto& [type, count] : built) {
+                const int32_t more = std::max(count - PlayersStanding(*gs, type), 0);
+                wood += more * types->Type(type).WoodNeeded;
+                stone += more * types->Type(type).StoneNeeded;
+            }
+            EXPECT_GT(wood + stone, 0);
+            EXPECT_TRUE(player->GetWood() < wood || player->GetStone() < stone)
+                << "the store of " << player->GetWood() << " wood and " << player->GetStone()
+                << " stone pays for the goal's " << wood << " and " << stone;
+        }
+    });
 }
 
 namespace {
@@ -339,64 +360,57 @@ int32_t WoodOfTree(const HexCell& cell)
 // (which costs no material) at its campfire.
 TEST_F(SampleCampaign, EveryBuildingMissionsGoalIsPaidByItsStoreAndWhatItsPeopleSee)
 {
-    for (const TribeCase& t : kTribes) {
-        for (const MissionCase& m : kMissions) {
-            if (m.allDead) continue;
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(m.mission));
-            SCOPED_TRACE(name);
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            Gamestate* gs = GetGamestate();
-            const Tribe* player = gs->GetTribe(1);
-            ASSERT_NE(player, nullptr);
-            const TechnologyTable& tech = *gs->technology;
-            bool campfire = false;
-            for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-                campfire = campfire || (Live(o) && o->GetOwner() == 1 && o->Type == ObjectTypeId::Campfire);
+    ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string&, const GameFileState&) {
+        if (m.allDead) return;
+        Gamestate* gs = GetGamestate();
+        const Tribe* player = gs->GetTribe(1);
+        ASSERT_NE(player, nullptr);
+        const TechnologyTable& tech = *gs->technology;
+        bool campfire = false;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+            campfire = campfire || (Live(o) && o->GetOwner() == 1 && o->Type == ObjectTypeId::Campfire);
 
-            int32_t wood = 0, stone = 0;
-            const std::pair<int32_t, int32_t> built[] = {{RaceHutType(t.race), m.homes},
-                                                          {RaceCarverType(t.race), m.carvers},
-                                                          {RaceArmoryType(t.race), m.armories}};
-            for (const auto& [type, count] : built) {
-                if (count == 0) continue;
-                const int32_t more = std::max(count - PlayersStanding(*gs, type), 0);
-                wood += more * types->Type(type).WoodNeeded;
-                stone += more * types->Type(type).StoneNeeded;
-                // Known, or to be researched along its whole chain.
-                const int32_t required = TechnologyTable::RequiredTechForType(type);
-                if (tech.IsOwned(1, required)) continue;
-                EXPECT_TRUE(campfire) << "no campfire to research " << required << " at";
-                for (int32_t step = required, guard = 0; step > 0 && guard < kTechnologyCount;
-                     step = tech.info[step].previous, ++guard)
-                    EXPECT_TRUE(tech.IsAllowed(1, step)) << "technology " << step << " for type " << type;
-            }
-
-            int32_t seenWood = 0, seenStone = 0;
-            const HexMap& map = *GetHexMap();
-            for (int32_t row = 0; row < map.height; ++row)
-                for (int32_t col = 0; col < map.width; ++col) {
-                    const HexCell& cell = *map.GetCell(col, row);
-                    if (!map.IsExploredBy(col, row, 1)) continue;
-                    if (IsTreeItem(cell.Item())) seenWood += WoodOfTree(cell);
-                    if (cell.Ground() == GroundType::Quarry) seenStone += kStonePerQuarryHex;
-                }
-            EXPECT_GE(player->GetWood() + seenWood, wood)
-                << "the goal's buildings cost " << wood << " wood; the store holds " << player->GetWood()
-                << " and the trees in sight give " << seenWood;
-            EXPECT_GE(player->GetStone() + seenStone, stone)
-                << "the goal's buildings cost " << stone << " stone; the store holds " << player->GetStone()
-                << " and the quarries in sight give " << seenStone;
-            // Nor does the store pay for more than that: it holds the stone
-            // every camp starts with, or at most what those buildings cost
-            // (the gatherers sent to the quarry bring the rest). A store that
-            // also counted the camp's own buildings would hold more.
-            EXPECT_LE(player->GetStone(), std::max(CampaignGoalOf(m.mission).startStone, stone))
-                << "the goal's buildings beyond the camp's own cost " << stone << " stone; the store holds "
-                << player->GetStone();
+        int32_t wood = 0, stone = 0;
+        const std::pair<int32_t, int32_t> built[] = {{RaceHutType(t.race), m.homes},
+                                                      {RaceCarverType(t.race), m.carvers},
+                                                      {RaceArmoryType(t.race), m.armories}};
+        for (const auto& [type, count] : built) {
+            if (count == 0) continue;
+            const int32_t more = std::max(count - PlayersStanding(*gs, type), 0);
+            wood += more * types->Type(type).WoodNeeded;
+            stone += more * types->Type(type).StoneNeeded;
+            // Known, or to be researched along its whole chain.
+            const int32_t required = TechnologyTable::RequiredTechForType(type);
+            if (tech.IsOwned(1, required)) continue;
+            EXPECT_TRUE(campfire) << "no campfire to research " << required << " at";
+            for (int32_t step = required, guard = 0; step > 0 && guard < kTechnologyCount;
+                 step = tech.info[step].previous, ++guard)
+                EXPECT_TRUE(tech.IsAllowed(1, step)) << "technology " << step << " for type " << type;
         }
-    }
+
+        int32_t seenWood = 0, seenStone = 0;
+        const HexMap& map = *GetHexMap();
+        for (int32_t row = 0; row < map.height; ++row)
+            for (int32_t col = 0; col < map.width; ++col) {
+                const HexCell& cell = *map.GetCell(col, row);
+                if (!map.IsExploredBy(col, row, 1)) continue;
+                if (IsTreeItem(cell.Item())) seenWood += WoodOfTree(cell);
+                if (cell.Ground() == GroundType::Quarry) seenStone += kStonePerQuarryHex;
+            }
+        EXPECT_GE(player->GetWood() + seenWood, wood)
+            << "the goal's buildings cost " << wood << " wood; the store holds " << player->GetWood()
+            << " and the trees in sight give " << seenWood;
+        EXPECT_GE(player->GetStone() + seenStone, stone)
+            << "the goal's buildings cost " << stone << " stone; the store holds " << player->GetStone()
+            << " and the quarries in sight give " << seenStone;
+        // Nor does the store pay for more than that: it holds the stone
+        // every camp starts with, or at most what those buildings cost
+        // (the gatherers sent to the quarry bring the rest). A store that
+        // also counted the camp's own buildings would hold more.
+        EXPECT_LE(player->GetStone(), std::max(CampaignGoalOf(m.mission).startStone, stone))
+            << "the goal's buildings beyond the camp's own cost " << stone << " stone; the store holds "
+            << player->GetStone();
+    });
 }
 
 // Every sample scenario, loaded as a game starts it, creates every object it
@@ -469,48 +483,43 @@ bool DryWalk(const HexMap& map, const HexPos& from, const HexPos& to)
 // and the rival, crossed by a ford.
 TEST_F(SampleCampaign, EachMissionOpensOnALandOfItsOwnThatFitsItsName)
 {
-    for (const TribeCase& t : kTribes) {
-        std::vector<HexPos> starts;
-        for (int32_t mission = 1; mission <= 10; ++mission) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
-            SCOPED_TRACE(name);
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            const HexMap& map = *GetHexMap();
-            const std::vector<HexPos> fires = Campfires();
-            ASSERT_GE(fires.size(), 2u);
-            const HexPos player = fires[0];
-            ASSERT_GE(player.col, 0);
-            for (size_t i = 1; i < fires.size(); ++i)
-                EXPECT_TRUE(DryWalk(map, player, fires[i])) << "no dry way to the camp at " << fires[i].col << ","
-                                                            << fires[i].row;
-            if (mission >= 3) {
-                for (const HexPos& other : starts) {
-                    EXPECT_GE(HexDistance(player.col, player.row, other.col, other.row), 10)
-                        << "the camp at " << player.col << "," << player.row << " is where another mission starts";
-                }
-            }
-            starts.push_back(player);
-
-            if (mission == 4) {
-                // The start view shows about eleven columns either side of
-                // the campfire and twenty rows above and below it.
-                int32_t water = 0;
-                for (int32_t row = player.row - 20; row <= player.row + 20; ++row)
-                    for (int32_t col = player.col - 11; col <= player.col + 11; ++col)
-                        water += IsWater(map, col, row) ? 1 : 0;
-                EXPECT_GE(water, 40) << "no river in the start view";
-                // Between the camp and the rival: water somewhere on the
-                // straight way down the player's column.
-                const HexPos rival = fires[1];
-                bool between = false;
-                for (int32_t row = std::min(player.row, rival.row); row <= std::max(player.row, rival.row); ++row)
-                    between = between || IsWater(map, player.col, row);
-                EXPECT_TRUE(between) << "the river does not lie between the camp and the rival";
+    std::vector<HexPos> starts;  // the camps of the tribe's missions before this one
+    ForEachMission([&](const TribeCase&, const MissionCase& m, const std::string&, const GameFileState&) {
+        const int32_t mission = m.mission;
+        if (mission == 1) starts.clear();  // another tribe's campaign begins
+        const HexMap& map = *GetHexMap();
+        const std::vector<HexPos> fires = Campfires();
+        ASSERT_GE(fires.size(), 2u);
+        const HexPos player = fires[0];
+        ASSERT_GE(player.col, 0);
+        for (size_t i = 1; i < fires.size(); ++i)
+            EXPECT_TRUE(DryWalk(map, player, fires[i])) << "no dry way to the camp at " << fires[i].col << ","
+                                                        << fires[i].row;
+        if (mission >= 3) {
+            for (const HexPos& other : starts) {
+                EXPECT_GE(HexDistance(player.col, player.row, other.col, other.row), 10)
+                    << "the camp at " << player.col << "," << player.row << " is where another mission starts";
             }
         }
-    }
+        starts.push_back(player);
+
+        if (mission == 4) {
+            // The start view shows about eleven columns either side of
+            // the campfire and twenty rows above and below it.
+            int32_t water = 0;
+            for (int32_t row = player.row - 20; row <= player.row + 20; ++row)
+                for (int32_t col = player.col - 11; col <= player.col + 11; ++col)
+                    water += IsWater(map, col, row) ? 1 : 0;
+            EXPECT_GE(water, 40) << "no river in the start view";
+            // Between the camp and the rival: water somewhere on the
+            // straight way down the player's column.
+            const HexPos rival = fires[1];
+            bool between = false;
+            for (int32_t row = std::min(player.row, rival.row); row <= std::max(player.row, rival.row); ++row)
+                between = between || IsWater(map, player.col, row);
+            EXPECT_TRUE(between) << "the river does not lie between the camp and the rival";
+        }
+    });
 }
 
 // A sample file holds only what its own description makes: written alone, as
@@ -649,55 +658,48 @@ const char* PeopleOfRace(int32_t race)
 TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
 {
     const std::filesystem::path objectives = dir.Path() / "objectives.ini";
-    for (const TribeCase& t : kTribes) {
-        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
-            SCOPED_TRACE(name);
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            const std::string text = BriefingOf(objectives, t, mission);
-            const std::vector<Rival> rivals = Rivals(*GetGamestate());
-            ASSERT_FALSE(rivals.empty());
+    ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string&, const GameFileState&) {
+        const std::string text = BriefingOf(objectives, t, m.mission);
+        const std::vector<Rival> rivals = Rivals(*GetGamestate());
+        ASSERT_FALSE(rivals.empty());
 
-            bool raids = false, early = false;
-            for (const Rival& r : rivals) {
-                raids = raids || r.aggressiveness > 0;
-                early = early || r.aggressiveness > kRaidWhileExpandingAbove;
-            }
-            const std::string raidWords = std::string(PeopleOfRace(rivals[0].tribe->GetRace())) +
-                                          (rivals.size() > 1 ? std::string(" and the ") + PeopleOfRace(rivals[1].tribe->GetRace()) : "") +
-                                          " raid";
-            EXPECT_EQ(text.find(raidWords) != std::string::npos, raids)
-                << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
-            EXPECT_EQ(Lower(text).find("raid") != std::string::npos, raids) << text;
-            EXPECT_EQ(text.find("first minutes") != std::string::npos, early)
-                << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+        bool raids = false, early = false;
+        for (const Rival& r : rivals) {
+            raids = raids || r.aggressiveness > 0;
+            early = early || r.aggressiveness > kRaidWhileExpandingAbove;
+        }
+        const std::string raidWords = std::string(PeopleOfRace(rivals[0].tribe->GetRace())) +
+                                      (rivals.size() > 1 ? std::string(" and the ") + PeopleOfRace(rivals[1].tribe->GetRace()) : "") +
+                                      " raid";
+        EXPECT_EQ(text.find(raidWords) != std::string::npos, raids)
+            << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+        EXPECT_EQ(Lower(text).find("raid") != std::string::npos, raids) << text;
+        EXPECT_EQ(text.find("first minutes") != std::string::npos, early)
+            << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
 
-            // The first rival's rituals are named one by one.
-            const std::string rituals = Lower(SentenceWith(text, "their shamans"));
-            const Tribe& first = *rivals[0].tribe;
-            bool anyHarm = false;
-            for (const HarmWord& h : kHarmWords) {
-                if (!OfReligion(ToUnderlying(h.ritual), first.GetReligion())) continue;
-                const bool known = first.CanCastRitual(ToUnderlying(h.ritual), true);
-                anyHarm = anyHarm || known;
-                EXPECT_EQ(rituals.find(h.word) != std::string::npos, known)
-                    << "ritual " << ToUnderlying(h.ritual) << (known ? " known" : " not known") << " by the "
-                    << PeopleOfRace(first.GetRace()) << " (" << RitualsKnown(first) << " of their rituals): " << text;
-            }
-            EXPECT_EQ(!rituals.empty(), anyHarm) << text;
-            // A second rival's, said to be as strong, are as many of its own
-            // religion's.
-            for (size_t i = 1; i < rivals.size(); ++i) {
-                const std::string strongly = std::string(PeopleOfRace(rivals[i].tribe->GetRace())) + "' as strongly";
-                EXPECT_EQ(rituals.find(Lower(strongly)) != std::string::npos, RitualsKnown(*rivals[i].tribe) > 0) << text;
-                if (RitualsKnown(*rivals[i].tribe) > 0) {
-                    EXPECT_EQ(RitualsKnown(*rivals[i].tribe), RitualsKnown(first));
-                }
+        // The first rival's rituals are named one by one.
+        const std::string rituals = Lower(SentenceWith(text, "their shamans"));
+        const Tribe& first = *rivals[0].tribe;
+        bool anyHarm = false;
+        for (const HarmWord& h : kHarmWords) {
+            if (!OfReligion(ToUnderlying(h.ritual), first.GetReligion())) continue;
+            const bool known = first.CanCastRitual(ToUnderlying(h.ritual), true);
+            anyHarm = anyHarm || known;
+            EXPECT_EQ(rituals.find(h.word) != std::string::npos, known)
+                << "ritual " << ToUnderlying(h.ritual) << (known ? " known" : " not known") << " by the "
+                << PeopleOfRace(first.GetRace()) << " (" << RitualsKnown(first) << " of their rituals): " << text;
+        }
+        EXPECT_EQ(!rituals.empty(), anyHarm) << text;
+        // A second rival's, said to be as strong, are as many of its own
+        // religion's.
+        for (size_t i = 1; i < rivals.size(); ++i) {
+            const std::string strongly = std::string(PeopleOfRace(rivals[i].tribe->GetRace())) + "' as strongly";
+            EXPECT_EQ(rituals.find(Lower(strongly)) != std::string::npos, RitualsKnown(*rivals[i].tribe) > 0) << text;
+            if (RitualsKnown(*rivals[i].tribe) > 0) {
+                EXPECT_EQ(RitualsKnown(*rivals[i].tribe), RitualsKnown(first));
             }
         }
-    }
+    });
 }
 
 namespace {
@@ -732,39 +734,32 @@ const char* BeastWord(int32_t type)
 TEST_F(SampleCampaign, EveryBriefingNamesTheBeastsNearItsCampAndWhereTheyRoam)
 {
     const std::filesystem::path objectives = dir.Path() / "objectives.ini";
-    for (const TribeCase& t : kTribes) {
-        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
-            SCOPED_TRACE(name);
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            const std::vector<HexPos> fires = Campfires();
-            ASSERT_GE(fires[0].col, 0);
-            std::set<std::string> kinds, directions;
-            for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o)) {
-                if (!Live(o) || o->GetOwner() != 0 || o->Type < ToUnderlying(ObjectTypeId::Raptor) ||
-                    o->Type > ToUnderlying(ObjectTypeId::TRex))
-                    continue;
-                if (HexDistance(fires[0].col, fires[0].row, o->HexPosition.col, o->HexPosition.row) > kBeastsNamedWithin)
-                    continue;
-                kinds.insert(BeastWord(o->Type));
-                directions.insert(DirectionOf(fires[0], o->HexPosition));
-            }
-            ASSERT_FALSE(kinds.empty()) << "no beast within " << kBeastsNamedWithin << " hexes of the camp";
-            std::string expected;
-            for (const std::string& k : kinds) expected += k + "s ";
-            expected += "to the";
-            for (const std::string& d : directions) expected += " " + d;
-            const std::string text = BriefingOf(objectives, t, mission);
-            const std::string beasts = Lower(SentenceWith(text, " roam"));
-            ASSERT_FALSE(beasts.empty()) << "no beasts named; near the camp: " << expected;
-            for (const std::string& k : kinds) EXPECT_NE(beasts.find(k), std::string::npos) << k << "; near: " << expected;
-            for (const char* d : kCompass)
-                EXPECT_EQ(NamesDirection(beasts, d), directions.count(d) == 1)
-                    << d << " in \"" << beasts << "\"; near the camp: " << expected;
+    ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string&, const GameFileState&) {
+        const std::vector<HexPos> fires = Campfires();
+        ASSERT_GE(fires[0].col, 0);
+        std::set<std::string> kinds, directions;
+        for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o)) {
+            if (!Live(o) || o->GetOwner() != 0 || o->Type < ToUnderlying(ObjectTypeId::Raptor) ||
+                o->Type > ToUnderlying(ObjectTypeId::TRex))
+                continue;
+            if (HexDistance(fires[0].col, fires[0].row, o->HexPosition.col, o->HexPosition.row) > kBeastsNamedWithin)
+                continue;
+            kinds.insert(BeastWord(o->Type));
+            directions.insert(DirectionOf(fires[0], o->HexPosition));
         }
-    }
+        ASSERT_FALSE(kinds.empty()) << "no beast within " << kBeastsNamedWithin << " hexes of the camp";
+        std::string expected;
+        for (const std::string& k : kinds) expected += k + "s ";
+        expected += "to the";
+        for (const std::string& d : directions) expected += " " + d;
+        const std::string text = BriefingOf(objectives, t, m.mission);
+        const std::string beasts = Lower(SentenceWith(text, " roam"));
+        ASSERT_FALSE(beasts.empty()) << "no beasts named; near the camp: " << expected;
+        for (const std::string& k : kinds) EXPECT_NE(beasts.find(k), std::string::npos) << k << "; near: " << expected;
+        for (const char* d : kCompass)
+            EXPECT_EQ(NamesDirection(beasts, d), directions.count(d) == 1)
+                << d << " in \"" << beasts << "\"; near the camp: " << expected;
+    });
 }
 
 namespace {
@@ -816,54 +811,47 @@ TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
     std::ofstream(dir.Path() / "missionhelp.ini", std::ios::binary) << MissionHelpIni();
 
     const std::filesystem::path objectives = dir.Path() / "objectives.ini";
-    for (const TribeCase& t : kTribes) {
-        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
-            SCOPED_TRACE(name);
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            const Gamestate& gs = *GetGamestate();
-            const Tribe& player = *gs.GetTribe(1);
-            const VictoryRule& rule = GetVictoryRule();
-            const std::string text = BriefingOf(objectives, t, mission);
-            if (rule.condition == kVictoryAllDead) {
-                for (const char* words : {"hunt or guard job", "click your armory", "weapon button"})
-                    EXPECT_NE(text.find(words), std::string::npos) << words << ": " << text;
-                continue;
-            }
-            const std::string lacks = Lacks(CostBeyondStanding(gs, *types, rule), player);
-            const std::string store = lacks.empty() ? "Your store pays for them" : "Your store lacks " + lacks + ":";
-            EXPECT_NE(text.find(store), std::string::npos) << store << ": " << text;
-            EXPECT_EQ(text.find("click the grey quarry") != std::string::npos, lacks.find("stone") != std::string::npos)
-                << text;
-
-            bool totems = false;
-            for (int i = 0; i < kVictoryRequirements; ++i)
-                totems = totems || (rule.counts[i] > 0 && rule.types[i] == ReligionTotemPoleType(player.GetReligion()));
-            EXPECT_EQ(text.find(totemRitual) != std::string::npos, totems) << text;
-
-            if (std::string(name) != "cromag01.scn") continue;
-            // The help's word on the store: what lacks, and that the store
-            // pays for either building alone but not for both.
-            std::string help;
-            for (int i = 0; i < 20 && help.empty(); ++i) {
-                const std::string message =
-                    platform::IniGetString(dir.Path() / "missionhelp.ini", "Help", "Text" + std::to_string(i), "", 5000);
-                if (message.find("Your store") != std::string::npos) help = message;
-            }
-            ASSERT_FALSE(lacks.empty());
-            EXPECT_NE(help.find("Your store lacks " + lacks + " for both buildings"), std::string::npos) << help;
-            EXPECT_EQ(help.find("quarry") != std::string::npos, lacks.find("stone") != std::string::npos) << help;
-            bool eachAlone = true;
-            for (int i = 0; i < kVictoryRequirements; ++i) {
-                if (rule.counts[i] == 0 || rule.types[i] == ReligionTotemPoleType(player.GetReligion())) continue;
-                const ObjectType& type = types->Type(rule.types[i]);
-                eachAlone = eachAlone && player.GetWood() >= type.WoodNeeded && player.GetStone() >= type.StoneNeeded;
-            }
-            EXPECT_EQ(help.find("it pays for one, not for two") != std::string::npos, eachAlone) << help;
+    ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string& name, const GameFileState&) {
+        const Gamestate& gs = *GetGamestate();
+        const Tribe& player = *gs.GetTribe(1);
+        const VictoryRule& rule = GetVictoryRule();
+        const std::string text = BriefingOf(objectives, t, m.mission);
+        if (rule.condition == kVictoryAllDead) {
+            for (const char* words : {"hunt or guard job", "click your armory", "weapon button"})
+                EXPECT_NE(text.find(words), std::string::npos) << words << ": " << text;
+            return;
         }
-    }
+        const std::string lacks = Lacks(CostBeyondStanding(gs, *types, rule), player);
+        const std::string store = lacks.empty() ? "Your store pays for them" : "Your store lacks " + lacks + ":";
+        EXPECT_NE(text.find(store), std::string::npos) << store << ": " << text;
+        EXPECT_EQ(text.find("click the grey quarry") != std::string::npos, lacks.find("stone") != std::string::npos)
+            << text;
+
+        bool totems = false;
+        for (int i = 0; i < kVictoryRequirements; ++i)
+            totems = totems || (rule.counts[i] > 0 && rule.types[i] == ReligionTotemPoleType(player.GetReligion()));
+        EXPECT_EQ(text.find(totemRitual) != std::string::npos, totems) << text;
+
+        if (name != "cromag01.scn") return;
+        // The help's word on the store: what lacks, and that the store
+        // pays for either building alone but not for both.
+        std::string help;
+        for (int i = 0; i < 20 && help.empty(); ++i) {
+            const std::string message =
+                platform::IniGetString(dir.Path() / "missionhelp.ini", "Help", "Text" + std::to_string(i), "", 5000);
+            if (message.find("Your store") != std::string::npos) help = message;
+        }
+        ASSERT_FALSE(lacks.empty());
+        EXPECT_NE(help.find("Your store lacks " + lacks + " for both buildings"), std::string::npos) << help;
+        EXPECT_EQ(help.find("quarry") != std::string::npos, lacks.find("stone") != std::string::npos) << help;
+        bool eachAlone = true;
+        for (int i = 0; i < kVictoryRequirements; ++i) {
+            if (rule.counts[i] == 0 || rule.types[i] == ReligionTotemPoleType(player.GetReligion())) continue;
+            const ObjectType& type = types->Type(rule.types[i]);
+            eachAlone = eachAlone && player.GetWood() >= type.WoodNeeded && player.GetStone() >= type.StoneNeeded;
+        }
+        EXPECT_EQ(help.find("it pays for one, not for two") != std::string::npos, eachAlone) << help;
+    });
     FreeTextTable();
 }
 
@@ -875,34 +863,29 @@ TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
 // rival breaks the climb.
 TEST_F(SampleCampaign, TheRivalsGrowMoreDangerousMissionByMission)
 {
-    for (const TribeCase& t : kTribes) {
-        int32_t aggressivenessBefore = 0, ritualsBefore = 0;
-        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
-            SCOPED_TRACE(name);
-            GameFileState state;
-            ASSERT_TRUE(Load(name, state));
-            const std::vector<Rival> rivals = Rivals(*GetGamestate());
-            ASSERT_FALSE(rivals.empty());
-            int32_t aggressiveness = rivals[0].aggressiveness, rituals = RitualsKnown(*rivals[0].tribe);
-            bool harms = false;
-            for (const Rival& r : rivals) {
-                EXPECT_EQ(r.aggressiveness, aggressiveness) << "the rivals of one mission raid alike";
-                EXPECT_EQ(RitualsKnown(*r.tribe), rituals) << "the rivals of one mission know alike";
-                for (const HarmWord& h : kHarmWords) harms = harms || r.tribe->CanCastRitual(ToUnderlying(h.ritual), true);
-            }
-            if (mission <= 2) {
-                EXPECT_EQ(aggressiveness, 0);
-                EXPECT_FALSE(harms) << "a first mission's rival strikes the camp by ritual";
-            }
-            EXPECT_GE(aggressiveness, aggressivenessBefore);
-            EXPECT_GE(rituals, ritualsBefore);
-            if (mission == kCampaignMissions) {
-                EXPECT_EQ(rituals, kReligionRitualCount);
-            }
-            aggressivenessBefore = aggressiveness;
-            ritualsBefore = rituals;
+    int32_t aggressivenessBefore = 0, ritualsBefore = 0;  // the tribe's mission before
+    ForEachMission([&](const TribeCase&, const MissionCase& m, const std::string&, const GameFileState&) {
+        const int32_t mission = m.mission;
+        if (mission == 1) aggressivenessBefore = ritualsBefore = 0;  // another tribe's campaign begins
+        const std::vector<Rival> rivals = Rivals(*GetGamestate());
+        ASSERT_FALSE(rivals.empty());
+        int32_t aggressiveness = rivals[0].aggressiveness, rituals = RitualsKnown(*rivals[0].tribe);
+        bool harms = false;
+        for (const Rival& r : rivals) {
+            EXPECT_EQ(r.aggressiveness, aggressiveness) << "the rivals of one mission raid alike";
+            EXPECT_EQ(RitualsKnown(*r.tribe), rituals) << "the rivals of one mission know alike";
+            for (const HarmWord& h : kHarmWords) harms = harms || r.tribe->CanCastRitual(ToUnderlying(h.ritual), true);
         }
-    }
+        if (mission <= 2) {
+            EXPECT_EQ(aggressiveness, 0);
+            EXPECT_FALSE(harms) << "a first mission's rival strikes the camp by ritual";
+        }
+        EXPECT_GE(aggressiveness, aggressivenessBefore);
+        EXPECT_GE(rituals, ritualsBefore);
+        if (mission == kCampaignMissions) {
+            EXPECT_EQ(rituals, kReligionRitualCount);
+        }
+        aggressivenessBefore = aggressiveness;
+        ritualsBefore = rituals;
+    });
 }

@@ -40,6 +40,17 @@ protected:
         types.Type(kHut).WoodNeeded = uint8_t(wood);
         Add(900, kSignpost, 1).buildType = kHut;
     }
+    // The strip over a store of 3 stone and 3 wood, short of both for a
+    // planned hut, with the message log open for the shortage notices.
+    ResourcePanel* OpenStripShortOfBoth()
+    {
+        ResourcePanel* strip = OpenStrip();
+        Local().stone = 3;
+        Local().wood = 3;
+        PlanHut(10, 10);
+        pages.messageLogOpen = true;
+        return strip;
+    }
     uint32_t now = 0;
 };
 
@@ -125,12 +136,8 @@ TEST_F(InfoPanelsTest, ReligionAndResearchShowOnlyWhenTheyMayAndTheBarStopsAtFul
 // Both stocks short: one notice naming both, then nothing for a minute.
 TEST_F(InfoPanelsTest, AShortageIsNoticedOnceAMinute)
 {
-    ResourcePanel* strip = OpenStrip();
+    ResourcePanel* strip = OpenStripShortOfBoth();
     ASSERT_NE(strip, nullptr);
-    Local().stone = 3;
-    Local().wood = 3;
-    PlanHut(10, 10);
-    pages.messageLogOpen = true;
     struct Step {
         uint32_t now;
         std::vector<std::string> notices;
@@ -213,12 +220,8 @@ TEST_F(InfoPanelsTest, ASiteIsShortOnlyWhenTheStoreHoldsLessThanItStillNeeds)
 // minute across the wrap is a minute as anywhere else.
 TEST_F(InfoPanelsTest, AMinuteBetweenShortageNoticesIsCountedAcrossTheClocksWrap)
 {
-    ResourcePanel* strip = OpenStrip();
+    ResourcePanel* strip = OpenStripShortOfBoth();
     ASSERT_NE(strip, nullptr);
-    Local().stone = 3;
-    Local().wood = 3;
-    PlanHut(10, 10);
-    pages.messageLogOpen = true;
     constexpr uint32_t kLast = 0xFFFFFF00u;  // 256 ms before the wrap
     now = kLast;
     strip->Refresh();
