@@ -564,6 +564,8 @@ TEST_F(FoeBesideGuardTest, AFrameShowsWhatAMoveToTheSamePointShowsAfterEachChang
         {"the foe left it again", [&] { foe.owner = foe.lastOwner = kRival; }, true},
         {"Shift held", [] { platform::SetKeyDown(platform::VK_SHIFT, true); }, false},
         {"Shift let go", [] { platform::SetKeyDown(platform::VK_SHIFT, false); }, true},
+        {"Alt held", [] { platform::SetKeyDown(platform::VK_MENU, true); }, false},
+        {"Alt let go", [] { platform::SetKeyDown(platform::VK_MENU, false); }, true},
         {"the guard let go of", [&] {
              window.SelectObject(nullptr);
              window.selectedCount = 0;

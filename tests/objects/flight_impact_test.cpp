@@ -294,6 +294,14 @@ TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
     EXPECT_EQ(theirs->GetTotal(2), 1) << "a unit destroyed by the caster";
     EXPECT_EQ(heard, std::vector<std::string>{"Attack!"});
 
+    // Stone cannot be turned to stone again: a second spell books nothing
+    // and tells nothing.
+    gs->alertActive = 0;
+    petrify(man, 2);
+    EXPECT_EQ(mine->GetTotal(0), 1);
+    EXPECT_EQ(theirs->GetTotal(2), 1);
+    EXPECT_EQ(lines, std::vector<std::string>{"Attack!"});
+
     // Broken later, the figure is no second loss nor a second kill.
     man->TakeDamage(kMaxDamage, foe, 0, 0);
     EXPECT_EQ(mine->GetTotal(0), 1);
@@ -306,6 +314,49 @@ TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
     ASSERT_TRUE(hut->IsPetrified());
     EXPECT_EQ(mine->GetTotal(1), 1) << "a building lost";
     EXPECT_EQ(theirs->GetTotal(3), 1) << "a building destroyed by the caster";
+}
+
+// A trail of fire or of plague strikes for the player who cast it (the
+// carrier's last owner): the blow is booked to that player and the local
+// player hears of it. A tribe's own plague reaching its own people is
+// nobody's blow.
+TEST_F(FlightTest, ATrailOfFireOrPlagueStrikesForItsCaster)
+{
+    gs->localPlayer = 1;
+    gs->humanPlayer[1] = 1;
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    struct Case {
+        const char* what;
+        int spell;
+        int carrier;
+        int caster;
+        int bookedTo;  // the victim's last attacker afterwards, -1 none
+        bool alerted;
+    };
+    const Case cases[] = {
+        {"a rival's fire trail", 17, kFireball, 2, 2, true},
+        {"a rival's plague", 20, kCrystal, 2, 2, true},
+        {"the tribe's own plague", 20, kCrystal, 1, -1, false},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        gs->alertActive = 0;
+        lines.clear();
+        col += 10;
+        ShotProbe* victim = Unit(0, 1, HexPos(col, 60, 0));
+        ASSERT_NE(victim, nullptr) << c.what;
+        ShotProbe* trail = Projectile(c.carrier, victim->HexPosition);
+        trail->SetWorldPosition(victim->WorldPosition.x, victim->WorldPosition.y, victim->WorldPosition.z);
+        trail->SetFlightSpell(c.spell);
+        trail->SetLastOwner(c.caster);
+        trail->HitObjects(false);
+        EXPECT_GT(victim->GetDamage(), 0) << c.what;
+        EXPECT_EQ(victim->GetLastAttackerOwner(), c.bookedTo) << c.what;
+        EXPECT_EQ(gs->alertActive != 0, c.alerted) << c.what;
+        EXPECT_EQ(lines, c.alerted ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{}) << c.what;
+    }
 }
 
 TEST_F(FlightTest, RaisingAndDispellingNeverWrap)

@@ -168,15 +168,33 @@ TEST_F(IdleWorkTest, AGathererMovedFirstTakesUpTheJobAsOneThatNeverMoved)
 // The player's gatherers dig a quarry until it gives nothing more: dug out,
 // its ground turns to stone that looks much like it. A gatherer of the
 // gather job does not stand on it: with no stone left within its search, it
-// turns to the trees its tribe knows of, however far. The local player is
-// told once, at the quarry, that it is dug out; another tribe's gatherers
-// turn away alike, unannounced.
+// turns to the trees its tribe knows of, however far. A stone gatherer's
+// job names its material: it does not turn to wood. The local player is
+// told once, at the quarry's last ground, that it is dug out, not while
+// quarry ground is left within the diggers' search; another tribe's
+// gatherers turn away alike, unannounced.
 TEST_F(IdleWorkTest, GatherersOfADugOutQuarryTurnToTheKnownTreesAndThePlayerIsTold)
 {
-    const HexCoord quarry[] = {{36, 30}, {37, 30}};
+    const HexCoord quarry[] = {{36, 30}, {37, 30}, {40, 30}};
     const HexCoord tree{50, 44};
-    for (const int32_t owner : {1, 2}) {
-        SCOPED_TRACE(owner == 1 ? "the local player's" : "another tribe's");
+    const struct {
+        const char* what;
+        int32_t owner;
+        JobId job;
+        bool turns;  // to the trees
+    } cases[] = {
+        {"the local player's gatherer", 1, JobId::Gather, true},
+        {"another tribe's gatherer", 2, JobId::Gather, true},
+        {"the local player's stone gatherer", 1, JobId::GatherStone, false},
+    };
+    auto dugOut = [&] {
+        for (const HexCoord& q : quarry)
+            if (Cell(q.col, q.row).Ground() != ToUnderlying(GroundType::Stone)) return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t owner = c.owner;
         RenewWorld();
         gs->humanPlayer[1] = 1;
         gs->localPlayer = 1;
@@ -187,22 +205,27 @@ TEST_F(IdleWorkTest, GatherersOfADugOutQuarryTurnToTheKnownTreesAndThePlayerIsTo
         for (const HexCoord& q : quarry) Cell(q.col, q.row).SetGround(ToUnderlying(GroundType::Quarry));
         Cell(tree.col, tree.row).SetItemBits(kWoodItem);
         map.woodHexes[map.woodNext++] = HexPos(tree.col, tree.row, 0);
-        AnimateObject* u = Worker(HexPos(34, 30), owner, ToUnderlying(JobId::Gather));
+        AnimateObject* u = Worker(HexPos(34, 30), owner, ToUnderlying(c.job));
         ASSERT_NE(u, nullptr);
-        ASSERT_GT(HexDistance(quarry[0].col, quarry[0].row, tree.col, tree.row), std::max<int32_t>(u->GetThrowRange(), 6) + 2)
-            << "the tree lies beyond the gatherer's search";
+        for (const HexCoord& q : quarry)
+            ASSERT_GT(HexDistance(q.col, q.row, tree.col, tree.row), std::max<int32_t>(u->GetThrowRange(), 6) + 2)
+                << "the tree lies beyond the gatherer's search";
         u->SetItem(ToUnderlying(ItemKind::Pickaxe));
         u->OrderMoveTo(HexPos(quarry[0].col, quarry[0].row, 0), 0, true);
-        int ticks = 0;
-        for (; ticks < 20000 && u->GetCollectSite() != tree; ++ticks) Tick(u);
-        for (const HexCoord& q : quarry) EXPECT_EQ(Cell(q.col, q.row).Ground(), ToUnderlying(GroundType::Stone));
-        EXPECT_EQ(u->GetCollectSite(), tree) << "after " << ticks << " ticks the gatherer stands at "
-                                             << u->HexPosition.col << "," << u->HexPosition.row;
+        // Until it turns to the tree, or long after the quarry is dug out.
+        int ticks = 0, sinceDugOut = 0;
+        for (; ticks < 20000 && u->GetCollectSite() != tree && sinceDugOut < 1500; ++ticks) {
+            Tick(u);
+            if (dugOut()) ++sinceDugOut;
+        }
+        EXPECT_TRUE(dugOut());
+        EXPECT_EQ(u->GetCollectSite() == tree, c.turns) << "after " << ticks << " ticks the gatherer stands at "
+                                                        << u->HexPosition.col << "," << u->HexPosition.row;
         EXPECT_GT(gs->GetTribe(owner)->GetStone(), 0);
         if (owner == 1) {
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0].first, "t" + std::to_string(ToUnderlying(TextId::QuarryDugOut)));
-            EXPECT_TRUE(told[0].second == quarry[0] || told[0].second == quarry[1]);
+            EXPECT_TRUE(std::find(std::begin(quarry), std::end(quarry), told[0].second) != std::end(quarry));
         } else {
             EXPECT_TRUE(told.empty());
         }

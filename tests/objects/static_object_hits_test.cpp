@@ -531,12 +531,16 @@ TEST_F(HitTest, ABlastIsBookedToThePlayerWhoSentItThoughItsThrowerIsGone)
         rock->SetLastOwner(c.sender);
         rock->CarriedItem = ToUnderlying(ItemKind::MagicStone);  // the full force
         rock->LinkedObject = c.thrower ? Unit(HexPos(col, 26, 0), c.sender) : nullptr;
+        Tribe* tribe = gs->GetTribe(c.victimOwner);
+        ASSERT_NE(tribe, nullptr) << c.what;
+        tribe->SetLastAttackedId(-1);
         rock->DamageArea(col, 20, 0, 30, 0);
         EXPECT_EQ(victim->Damage, 30) << c.what;
         EXPECT_EQ(victim->GetLastAttackerOwner(), c.bookedTo) << c.what;
         EXPECT_EQ(gs->alertActive != 0, c.alerted) << c.what;
         EXPECT_EQ(lines, c.alerted ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{}) << c.what;
         EXPECT_EQ(victim->HasStatusFlag(kStTaskFlag28), c.thrower) << c.what << ": only a thrower is answered";
+        EXPECT_EQ(tribe->GetLastAttackedId() == victim->Id, c.thrower) << c.what << ": help is called against a thrower only";
     }
 
     // The killing blast counts as a kill of the player who sent it.

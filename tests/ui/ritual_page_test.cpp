@@ -151,6 +151,7 @@ TEST_F(RitualPageTest, APointerOnTheEdgeBetweenTwoRitualsNamesOneWithItsOwnVerdi
         EXPECT_EQ(page->nameLabel->GetText(), GetRitualText(IdIndex(c.named))) << c.left;
         EXPECT_EQ(page->costLabel->GetText(), c.cost) << c.left;
         EXPECT_EQ(page->costLabel->style, c.style) << c.left;
+        EXPECT_EQ(a.iconHighlight, c.style == kStyleWarning ? 0 : 1) << "the button named is lit unless it is greyed";
         EXPECT_EQ(b.iconHighlight, 0) << "only the button named is lit";
     }
 }

@@ -415,11 +415,12 @@ TEST_F(WorldTickTest, AnAlertIsClearedSixtyFourTicksLater)
     gs->alertActive = 1;
     gs->alertTick = 100;
     gs->tick = 100;
-    Tick();
-    EXPECT_EQ(gs->alertActive, 1);
-    gs->tick = 163;
-    Tick();
-    EXPECT_EQ(gs->alertActive, 1);
+    // Every tick up to the 64th after the alert keeps it: one alert a period.
+    for (uint32_t t = 100; t <= 163; ++t) {
+        ASSERT_EQ(gs->tick, t);
+        Tick();
+        ASSERT_EQ(gs->alertActive, 1) << "at tick " << t;
+    }
     Tick();  // tick 164
     EXPECT_EQ(gs->alertActive, 0);
 }
