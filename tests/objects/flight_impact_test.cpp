@@ -300,7 +300,7 @@ TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
     petrify(man, 2);
     EXPECT_EQ(mine->GetTotal(0), 1);
     EXPECT_EQ(theirs->GetTotal(2), 1);
-    EXPECT_EQ(lines, std::vector<std::string>{"Attack!"});
+    EXPECT_EQ(heard, std::vector<std::string>{"Attack!"});
 
     // Broken later, the figure is no second loss nor a second kill.
     man->TakeDamage(kMaxDamage, foe, 0, 0);
@@ -322,11 +322,7 @@ TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
 // nobody's blow.
 TEST_F(FlightTest, ATrailOfFireOrPlagueStrikesForItsCaster)
 {
-    gs->localPlayer = 1;
-    gs->humanPlayer[1] = 1;
-    std::vector<std::string> lines;
-    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
-    links.shell.getText = [](int32_t id) { return id == 572 ? std::string("Attack!") : std::string(); };
+    HearAsTribeOne();
     struct Case {
         const char* what;
         int spell;
@@ -343,7 +339,7 @@ TEST_F(FlightTest, ATrailOfFireOrPlagueStrikesForItsCaster)
     int col = 20;
     for (const Case& c : cases) {
         gs->alertActive = 0;
-        lines.clear();
+        heard.clear();
         col += 10;
         ShotProbe* victim = Unit(0, 1, HexPos(col, 60, 0));
         ASSERT_NE(victim, nullptr) << c.what;
@@ -355,7 +351,7 @@ TEST_F(FlightTest, ATrailOfFireOrPlagueStrikesForItsCaster)
         EXPECT_GT(victim->GetDamage(), 0) << c.what;
         EXPECT_EQ(victim->GetLastAttackerOwner(), c.bookedTo) << c.what;
         EXPECT_EQ(gs->alertActive != 0, c.alerted) << c.what;
-        EXPECT_EQ(lines, c.alerted ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(heard, c.alerted ? std::vector<std::string>{"Attack!"} : std::vector<std::string>{}) << c.what;
     }
 }
 
