@@ -93,11 +93,14 @@ TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
 TEST_F(RefusedClick, ARitualAimedWhereItCannotGoSaysWhy)
 {
     ASSERT_NE(log, nullptr);
-    constexpr int kHero = IdIndex(RitualId::Hero), kGeyser = IdIndex(RitualId::Geyser);
+    constexpr int kHero = IdIndex(RitualId::Hero), kGeyser = IdIndex(RitualId::Geyser),
+                  kPetrify = IdIndex(RitualId::Petrify);
     types.Ritual(kHero).TargetType = kTargetOwnedByCaster | kTargetMaleType | kTargetNotStructure;
     types.Ritual(kHero).NeedsTarget = 1;
     PageUnit& woman = Add(5, ToUnderlying(ObjectTypeId::NeanderthalFemale), 1);
     PageUnit& foe = Add(6, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
+    PageUnit& stone = Add(7, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
+    stone.SetPetrified(true);
     HexCell& tar = *map->GetCell(50, 50);
     tar.SetLiquid(LiquidType::Tar);
     tar.SetLiquidLevel(60);
@@ -113,6 +116,7 @@ TEST_F(RefusedClick, ARitualAimedWhereItCannotGoSaysWhy)
         {"a foe's man", kHero, &foe, HexPos(40, 40, 40), OwnOnly},
         {"an own woman", kHero, &woman, HexPos(40, 40, 40), ManOnly},
         {"a geyser in tar", kGeyser, nullptr, HexPos(50, 50, 40), DryOrSea},
+        {"a foe already stone", kPetrify, &stone, HexPos(40, 40, 40), CannotHold},
     };
     for (const Case& c : cases) {
         log->ClearMessages();
