@@ -264,9 +264,10 @@ TEST_F(LeftAloneStart, NeanderthalEightHearsOfARaidBeforeItsFirstDeathToAFoe)
         if (foeDeath != 0) {
             EXPECT_TRUE(toldFirst) << "the first death to a foe, at tick " << foeDeath << ", was not told";
         }
-        if (stream != kProgramStream)
+        if (stream != kProgramStream) {
             EXPECT_NE(foeDeath, 0u) << "this stream's raid no longer reaches the camp in " << kWatchTicks
                                     << " ticks: watch a stream whose raid does";
+        }
         DiscardLoadedWorld();
     }
 }

@@ -189,7 +189,9 @@ void PlayRaid(Game& game, RaidRun& run, uint32_t end)
                 ASSERT_FALSE(huts.empty());
                 target = huts.front();
             }
-            if (step.target != RaidStep::Camp) ASSERT_NE(target, nullptr);
+            if (step.target != RaidStep::Camp) {
+                ASSERT_NE(target, nullptr);
+            }
             const HexPos at = target ? target->HexPosition : run.camp;
             ASSERT_TRUE(GetCommandSender()->SendCastSpell(target, at.col, at.row, step.ritual, kRival));
         }
