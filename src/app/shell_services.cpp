@@ -648,12 +648,8 @@ public:
         PageRefreshLock lock;
         if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(FormatTextChecked(ToUnderlying(TextId::PlayerLeft), {tribeName}));
     }
-    void AddMapMessage(const std::string& text, int32_t col, int32_t row) override
-    {
-        PageRefreshLock lock;
-        if (MessageLogPanel* log = FindMessageLog()) log->AddMapMessage(text, col, row);
-        if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(false);
-    }
+    void AddMapMessage(const std::string& text, int32_t col, int32_t row) override { AddMapLine(text, col, row, false); }
+    void PostAttackAlert(const std::string& text, int32_t col, int32_t row) override { AddMapLine(text, col, row, true); }
     void RefreshFixedPanels() override
     {
         if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
@@ -694,6 +690,19 @@ public:
     void SetSelectionCount(int32_t count, BaseObject* object, bool sound) override
     {
         if (MainWindow* window = MainWindow::Get()) window->SetSelectionCount(count, object, sound);
+    }
+
+private:
+    // A map line of the log, when it is open (an attack warning with
+    // `alert`); the fixed panels redraw.
+    static void AddMapLine(const std::string& text, int32_t col, int32_t row, bool alert)
+    {
+        PageRefreshLock lock;
+        if (MessageLogPanel* log = FindMessageLog()) {
+            if (alert) log->AddAlertMessage(text, col, row);
+            else log->AddMapMessage(text, col, row);
+        }
+        if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(false);
     }
 };
 

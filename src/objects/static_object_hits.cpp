@@ -78,7 +78,7 @@ void StaticObject::NoticeAttack(int32_t by)
     state->alertActive = 1;
     state->alertTick = int32_t(state->tick);
     GetSoundLink().PlayVoice(ToUnderlying(SoundId::CfAlert), this);
-    GetInterfaceLink().AddMapMessage(GetShellLink().GetText(ToUnderlying(TextId::UnderAttack)), HexPosition.col, HexPosition.row);
+    GetInterfaceLink().PostAttackAlert(GetShellLink().GetText(ToUnderlying(TextId::UnderAttack)), HexPosition.col, HexPosition.row);
 }
 
 void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker)

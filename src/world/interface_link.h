@@ -32,6 +32,10 @@ public:
     {
         (void)text, (void)col, (void)row;
     }
+    // Posts the warning that the local tribe is under attack, at the hex
+    // struck: a map line that the log keeps on its line for a while against
+    // the lines that follow. Without a log of its own it is a map line.
+    virtual void PostAttackAlert(const std::string& text, int32_t col, int32_t row) { AddMapMessage(text, col, row); }
     // Redraws the side bar, its minimap, the resource panel, the message log
     // and the tribe list after the map was revealed.
     virtual void RedrawPanelsAfterReveal() {}

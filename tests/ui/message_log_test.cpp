@@ -174,6 +174,67 @@ TEST_F(MessageLogTest, TheArrowsBrowseAndANewMessageReturnsToTheNewestAfterTenSe
     EXPECT_EQ(log->chatLine->GetText(), "e");
 }
 
+// The warning that the tribe is under attack holds the line for its time
+// against the lines that follow it (the blow that raised it may kill at
+// once), while the log keeps every line in order; its icon looks at the
+// place struck; it ends browsing; an arrow ends the hold and browses from it.
+TEST_F(MessageLogTest, AnAttackWarningHoldsTheLineAgainstTheLinesThatFollow)
+{
+    const uint32_t hold = MessageLogPanel::kAlertHoldMs;
+    log->AddMapMessage("hut built", 1, 1);
+    log->AddAlertMessage("under attack", 30, 40);
+    log->AddMapMessage("woman died", 31, 40);
+    log->AddSystemMessage("saved");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"saved", "woman died", "under attack", "hut built"}));
+    EXPECT_EQ(log->chatLine->GetText(), "under attack");
+    EXPECT_EQ(log->kindIcon->normalFrame, 0) << "the map event's icon";
+    ClickIcon();
+    EXPECT_EQ(inGame.log, std::vector<std::string>{"centre 30,40"});
+    inGame.now += hold - 1;
+    log->Refresh();
+    EXPECT_EQ(log->chatLine->GetText(), "under attack");
+    // Its time up, the line shows the newest again, on the next tick or the
+    // next frame of a paused game.
+    inGame.now += 1;
+    log->SetNeedsRedraw(0);
+    log->Draw(-1, -1, 0, nullptr, 0, 0);
+    EXPECT_EQ(log->chatLine->GetText(), "saved");
+    log->AddAlertMessage("under attack again", 5, 5);
+    inGame.now += hold;
+    log->Refresh();
+    EXPECT_EQ(log->chatLine->GetText(), "under attack again");
+
+    // A warning ends browsing, which held the line against new messages.
+    ClickOlder();
+    ClickOlder();
+    EXPECT_EQ(log->chatLine->GetText(), "woman died");
+    log->AddMapMessage("hut burnt", 2, 2);
+    EXPECT_EQ(log->chatLine->GetText(), "woman died");
+    log->AddAlertMessage("attacked while browsing", 7, 8);
+    log->AddMapMessage("man died", 7, 8);
+    EXPECT_EQ(log->chatLine->GetText(), "attacked while browsing");
+    // An arrow ends the hold and steps on from the warning.
+    ClickNewer();
+    EXPECT_EQ(log->chatLine->GetText(), "man died");
+    ClickOlder();
+    ClickOlder();
+    EXPECT_EQ(log->chatLine->GetText(), "hut burnt");
+
+    // Where map events stay only until the next message, the log drops the
+    // warning at once, but the line still shows it, and its icon looks there.
+    log->ClearMessages();
+    inGame.log.clear();
+    inGame.settings.showType[MESSAGE_MAP] = 2;
+    log->AddAlertMessage("raid", 9, 9);
+    log->AddMapMessage("child died", 9, 10);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"child died"});
+    EXPECT_EQ(log->chatLine->GetText(), "raid");
+    ClickIcon();
+    EXPECT_EQ(inGame.log, std::vector<std::string>{"centre 9,9"});
+    ClickOlder();
+    EXPECT_EQ(log->chatLine->GetText(), "child died") << "nothing older to browse to";
+}
+
 TEST_F(MessageLogTest, TheIconShowsTheKindAndAClickOnItActs)
 {
     inGame.singleMachine = false;

@@ -49,7 +49,7 @@ using ControlLock = PageRefreshLock;
 
 }  // namespace
 
-MessageLogPanel::MessageLogPanel() : current_(messages_.end()) {}
+MessageLogPanel::MessageLogPanel() : current_(messages_.end()), heldEntry_(messages_.end()) {}
 
 MessageLogPanel::~MessageLogPanel()
 {
@@ -125,8 +125,14 @@ void MessageLogPanel::AddNoticeMessage(const std::string& text)
     AddMessage(MESSAGE_NOTICE, text, -1, -1, -1, -1);
 }
 
+void MessageLogPanel::AddAlertMessage(const std::string& text, int32_t column, int32_t row)
+{
+    if (GetInGameServices().MessageSettings().showType[MESSAGE_MAP] == 0) return;
+    AddMessage(MESSAGE_MAP, text, -1, column, row, -1, true);
+}
+
 void MessageLogPanel::AddMessage(int32_t kind, const std::string& text, int32_t value, int32_t column, int32_t row,
-                                 int32_t extra)
+                                 int32_t extra, bool alert)
 {
     InGameServices& services = GetInGameServices();
     if (kind < MESSAGE_CHAT || kind > MESSAGE_NOTICE || !services.ControllerExists()) return;
@@ -150,11 +156,21 @@ void MessageLogPanel::AddMessage(int32_t kind, const std::string& text, int32_t 
         message.row = row;
         message.extra = extra;
         message.transient = show != 1;
+        message.alert = alert;
         messages_.push_front(std::move(message));
+        if (alert) {
+            // The line keeps the warning a while: the blow that raises it
+            // may kill at once, and its death line must not wipe it unread.
+            holdingAlert_ = true;
+            heldAlert_ = messages_.front();
+            heldEntry_ = messages_.begin();
+            alertTime_ = now;
+        }
     }
     // A new message brings the log back to the newest one, unless the player
-    // stepped with an arrow lately; a line being typed stays open with its text.
-    if (!ChatActive() && (browseTime_ == 0 || now - browseTime_ > kBrowseHoldMs)) ResetView(false);
+    // stepped with an arrow lately; a warning ends browsing all the same. A
+    // line being typed stays open with its text.
+    if (!ChatActive() && (alert || browseTime_ == 0 || now - browseTime_ > kBrowseHoldMs)) ResetView(false);
     lastMessageTime_ = now == 0 ? 1 : now;
     {
         std::lock_guard<std::mutex> lock(listLock_);
@@ -164,16 +180,11 @@ void MessageLogPanel::AddMessage(int32_t kind, const std::string& text, int32_t 
                 ++it;
                 continue;
             }
-            if (it == current_) current_ = messages_.end();
-            it = messages_.erase(it);
+            it = Erase(it);
         }
         // The oldest entries go first, kept or transient, never the new one.
         const size_t limit = size_t(std::max(settings.maxMessages, 0));
-        while (messages_.size() > limit && messages_.size() > 1) {
-            auto oldest = std::prev(messages_.end());
-            if (oldest == current_) current_ = messages_.end();
-            messages_.erase(oldest);
-        }
+        while (messages_.size() > limit && messages_.size() > 1) Erase(std::prev(messages_.end()));
     }
     Refresh();
     SetNeedsRedraw(1);
@@ -186,6 +197,28 @@ MessageLogPanel::Entry MessageLogPanel::ShownEntry()
     return current_ != messages_.end() ? current_ : messages_.begin();
 }
 
+MessageLogPanel::Entry MessageLogPanel::Erase(Entry it)
+{
+    if (it == current_) current_ = messages_.end();
+    if (it == heldEntry_) heldEntry_ = messages_.end();
+    return messages_.erase(it);
+}
+
+bool MessageLogPanel::AlertHolds(uint32_t now) const
+{
+    return holdingAlert_ && now - alertTime_ < kAlertHoldMs;
+}
+
+bool MessageLogPanel::ReleaseSpentAlert()
+{
+    const uint32_t now = GetInGameServices().Now();
+    std::lock_guard<std::mutex> lock(listLock_);
+    if (!holdingAlert_ || AlertHolds(now)) return false;
+    holdingAlert_ = false;
+    heldEntry_ = messages_.end();
+    return true;
+}
+
 std::vector<GameMessage> MessageLogPanel::Messages() const
 {
     std::lock_guard<std::mutex> lock(listLock_);
@@ -194,7 +227,9 @@ std::vector<GameMessage> MessageLogPanel::Messages() const
 
 GameMessage MessageLogPanel::Shown() const
 {
+    const uint32_t now = GetInGameServices().Now();
     std::lock_guard<std::mutex> lock(listLock_);
+    if (AlertHolds(now)) return heldAlert_;
     if (messages_.empty()) return {};
     return current_ != messages_.end() ? *current_ : messages_.front();
 }
@@ -203,6 +238,7 @@ bool MessageLogPanel::Refresh()
 {
     if (!chatLine || !kindIcon) return false;
     ControlLock controls;
+    if (ReleaseSpentAlert()) SetNeedsRedraw(1);
     const GameMessage shown = Shown();
     const bool typing = ChatActive();
     if (shown.kind < 0) {
@@ -271,6 +307,8 @@ void MessageLogPanel::ClearMessages()
         std::lock_guard<std::mutex> lock(listLock_);
         messages_.clear();
         current_ = messages_.end();
+        holdingAlert_ = false;
+        heldEntry_ = messages_.end();
     }
     browseTime_ = 0;
     Refresh();
@@ -308,7 +346,15 @@ void MessageLogPanel::SendChatLine(int32_t target)
 
 void MessageLogPanel::Step(bool older)
 {
+    const uint32_t now = GetInGameServices().Now();
     std::lock_guard<std::mutex> lock(listLock_);
+    if (holdingAlert_) {
+        // Browsing ends the hold, and starts from the warning the line
+        // showed (from the newest when the log no longer keeps it).
+        if (AlertHolds(now)) current_ = heldEntry_;
+        holdingAlert_ = false;
+        heldEntry_ = messages_.end();
+    }
     if (messages_.empty()) return;
     if (older) {
         if (current_ == messages_.end()) current_ = std::next(messages_.begin());
@@ -318,7 +364,6 @@ void MessageLogPanel::Step(bool older)
         if (current_ == messages_.end() || current_ == messages_.begin()) return;
         --current_;
     }
-    const uint32_t now = GetInGameServices().Now();
     browseTime_ = now == 0 ? 1 : now;
 }
 
@@ -329,6 +374,11 @@ void MessageLogPanel::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, u
     if (childFlag && !force) return;
     const uint32_t now = GetInGameServices().Now();
     if (lastMessageTime_ != 0 && now - lastMessageTime_ > kBlankAfterMs) AddNoticeMessage("");
+    // A warning whose time is up gives the line back, paused game or not.
+    if (ReleaseSpentAlert()) {
+        Refresh();
+        SetNeedsRedraw(1);
+    }
     if (!NeedsRedraw()) return;
     UiPanel::SetNeedsRedraw(0);
     if (DisplayManager* display = DisplayManager::Get()) display->regionPresentRequests[kLogRegion] = 1;

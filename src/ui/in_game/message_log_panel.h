@@ -44,6 +44,7 @@ struct GameMessage {
     int32_t column = -1, row = -1;
     int32_t extra = -1;
     bool transient = false;  // removed when a newer message arrives
+    bool alert = false;      // the warning that the local tribe is under attack
 };
 
 class MessageLogPanel : public UiPanel {
@@ -54,6 +55,9 @@ public:
     // The chat line takes at most this many characters (a terminated text
     // in the message's 200-byte field).
     static constexpr int32_t kMaxChatCharacters = 199;
+    // How long an attack warning holds the line, in milliseconds: time to
+    // read it and to click its icon to look at the place struck.
+    static constexpr uint32_t kAlertHoldMs = 5000;
 
     MessageLogPanel();
     ~MessageLogPanel() override;
@@ -68,7 +72,13 @@ public:
     void AddHintMessage(const std::string& text, int32_t extra);
     void AddSystemMessage(const std::string& text);
     void AddNoticeMessage(const std::string& text);
-    void AddMessage(int32_t kind, const std::string& text, int32_t value, int32_t column, int32_t row, int32_t extra);
+    // The warning that the local tribe is under attack, a map event at the
+    // hex struck. It ends browsing, and the line shows it for kAlertHoldMs
+    // whatever lines follow (the log keeps them all, in order); a step with
+    // an arrow ends the hold.
+    void AddAlertMessage(const std::string& text, int32_t column, int32_t row);
+    void AddMessage(int32_t kind, const std::string& text, int32_t value, int32_t column, int32_t row, int32_t extra,
+                    bool alert = false);
 
     // Shows the current message (or the one being typed) in the icon and the
     // line. Game thread every tick, and after every change.
@@ -95,7 +105,8 @@ public:
     bool ChatActive() const { return chatLine && chatLine->hover != 0; }
     // Copies of the entries, newest first.
     std::vector<GameMessage> Messages() const;
-    // The entry shown (a copy); kind -1 when the log is empty.
+    // The entry shown (a copy): an attack warning while it holds the line,
+    // otherwise the current entry; kind -1 when the log is empty.
     GameMessage Shown() const;
     int32_t chatTarget = 0;
 
@@ -112,12 +123,27 @@ private:
     void Step(bool older);
     // The shown entry; the caller holds listLock_.
     Entry ShownEntry();
+    // Whether an attack warning holds the line at `now`; the caller holds
+    // listLock_.
+    bool AlertHolds(uint32_t now) const;
+    // Ends a hold whose time is up, so that the line shows the current
+    // entry again; true when it ended one.
+    bool ReleaseSpentAlert();
+    // Deletes an entry, letting go of what points at it; the caller holds
+    // listLock_.
+    Entry Erase(Entry it);
 
     mutable std::mutex listLock_;
     std::list<GameMessage> messages_;  // newest first
     Entry current_;                    // messages_.end(): the newest
     uint32_t browseTime_ = 0;
     uint32_t lastMessageTime_ = 0;
+    // The attack warning that holds the line (a copy: the log may drop a
+    // transient one), its entry while the log keeps it, and when it came.
+    bool holdingAlert_ = false;
+    GameMessage heldAlert_;
+    Entry heldEntry_;
+    uint32_t alertTime_ = 0;
 };
 
 // The open message log of the panel manager, or null. Take the manager's lock.
