@@ -30,13 +30,9 @@
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(90);
-constexpr uint32_t kMenuBrown = 0x734929;
 // The attack pointer of the sample cursor art: a red cross centred on the
 // pointer, each arm at least four pixels long.
 constexpr uint32_t kCrossRed = 0xF72921;
-
-using Point = std::pair<int, int>;
-using Points = std::vector<Point>;
 
 class FoeClick : public ScreenFixture {
 protected:
@@ -44,26 +40,6 @@ protected:
 };
 
 bool Differs(uint32_t a, uint32_t b) { return !NearColour(a, b, 8); }
-
-// The pixels of `area` that differ between two pictures.
-Points Changed(const Frame& a, const Frame& b, const Rect& area)
-{
-    Points out;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (Differs(a.At(x, y), b.At(x, y))) out.emplace_back(x, y);
-    return out;
-}
-
-Rect Bounds(const Points& points)
-{
-    Rect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    for (const auto& [x, y] : points) {
-        r.left = std::min(r.left, x), r.top = std::min(r.top, y);
-        r.right = std::max(r.right, x + 1), r.bottom = std::max(r.bottom, y + 1);
-    }
-    return r;
-}
 
 // The centre of the attack pointer drawn about (x, y) (the cross's arms,
 // at least three pixels of each), or nothing where it is not drawn.
@@ -78,21 +54,6 @@ std::optional<Point> AttackPointerNear(const Frame& f, int x, int y)
             if (red >= 11) return Point{cx, cy};
         }
     return std::nullopt;
-}
-
-// Of `points`, the one with the most of them in the 5 x 5 square around it.
-std::optional<Point> Thickest(const Points& points)
-{
-    const std::set<Point> in(points.begin(), points.end());
-    std::optional<Point> best;
-    int most = 0;
-    for (const auto& [x, y] : points) {
-        int n = 0;
-        for (int j = -2; j <= 2; ++j)
-            for (int i = -2; i <= 2; ++i) n += in.count({x + i, y + j}) ? 1 : 0;
-        if (n > most) best = Point{x, y}, most = n;
-    }
-    return best;
 }
 
 // One rival: what the console makes, where its picture is and which
@@ -119,37 +80,15 @@ size_t OwnColoursUp(const Frame& f, const Foe& foe)
 TEST_F(FoeClick, EachFoeClickedBesideTheGuardIsAttackedAndFalls)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> found = probe.Screens();
-    ASSERT_TRUE(found.has_value());
-    const ScreenLayout& layout = *found;
-    const std::optional<ScenarioPlaces> plains = probe.Scenario("great_plains.scn");
-    ASSERT_TRUE(plains.has_value());
-
-    StartGame();
-    const Rect& window = layout.menuWindow;
-    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    });
-    ASSERT_FALSE(menu.Empty());
-    const Frame loaded = SloadOverMenu("02_loaded", "great_plains.scn", menu, layout);
-    ASSERT_FALSE(loaded.Empty());
-
-    // An open spot on the grass south of the lake in the middle of the
-    // plain, explored and brought into view.
-    const int col = plains->mapWidth / 2 + 10, row = plains->mapHeight / 2 + 25;
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
+    PlainSpot plain;
+    ASSERT_NO_FATAL_FAILURE(ShowPlainSpot(probe, layout, plain));
+    const int col = plain.col, row = plain.row;
     const Rect view = layout.view;
     const auto park = [&] { PointAt(view.right - 8, view.bottom - 8); };
-    Console("vorlon 1");
-    // The view's corner hex: the spot's hex lies ten columns right of it,
-    // and 25 rows down less its ground height.
-    Console("view " + std::to_string(col - 10) + " " + std::to_string(row - 25));
-    park();
-    const Frame empty = WaitSettled("03_view", [&](const Frame& f) {
-        return f.ChangedShare(loaded, view) > 0.3 && GrassShare(f, Without(view, 120)) > 0.9;
-    });
-    ASSERT_FALSE(empty.Empty()) << "the plain's middle is not open grass";
-    const Rect spot = Around(view.left + 210, view.top + 250, 70, 130);
+    const Frame& empty = plain.empty;
+    const Rect& spot = plain.spot;
 
     const auto hex = [&](int dcol, int drow, int tribe) {
         return " " + std::to_string(col + dcol) + " " + std::to_string(row + drow) + " " + std::to_string(tribe);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -85,6 +86,30 @@ Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& s
     Console("sload " + scenario);
     return WaitSettled(
         name, [&](const Frame& f) { return WorldInPlay(f, layout) && f.ChangedShare(menu, layout.view) > 0.5; });
+}
+
+void ScreenFixture::ShowPlainSpot(LayoutProbe& probe, const ScreenLayout& layout, PlainSpot& out)
+{
+    const std::optional<ScenarioPlaces> plains = probe.Scenario("great_plains.scn");
+    ASSERT_TRUE(plains.has_value());
+    StartGame();
+    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) { return MainMenuShown(f, layout); });
+    ASSERT_FALSE(menu.Empty());
+    const Frame loaded = SloadOverMenu("02_loaded", "great_plains.scn", menu, layout);
+    ASSERT_FALSE(loaded.Empty());
+    // South of the lake in the middle of the plain.
+    out.col = plains->mapWidth / 2 + 10, out.row = plains->mapHeight / 2 + 25;
+    const Rect& view = layout.view;
+    Console("vorlon 1");
+    // The view's corner hex: the spot's hex lies ten columns right of it,
+    // and 25 rows down less its ground height.
+    Console("view " + std::to_string(out.col - 10) + " " + std::to_string(out.row - 25));
+    PointAt(view.right - 8, view.bottom - 8);
+    out.empty = WaitSettled("03_view", [&](const Frame& f) {
+        return f.ChangedShare(loaded, view) > 0.3 && GrassShare(f, Without(view, 120)) > 0.9;
+    });
+    ASSERT_FALSE(out.empty.Empty()) << "the plain's middle is not open grass";
+    out.spot = Around(view.left + 210, view.top + 250, 70, 130);
 }
 
 void ScreenProgram::Start(const fs::path& data, const fs::path& own)
@@ -390,4 +415,37 @@ bool PointerAt(const Frame& f, const std::vector<PointerPixel>& pointer, int x, 
         if (px >= 0 && py >= 0 && px < f.width && py < f.height && Shows(f, px, py, p.word)) ++shown;
     }
     return shown * 10 >= pointer.size() * 9;
+}
+
+Points Changed(const Frame& a, const Frame& b, const Rect& area)
+{
+    Points out;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!NearColour(a.At(x, y), b.At(x, y), 8)) out.emplace_back(x, y);
+    return out;
+}
+
+Rect Bounds(const Points& points)
+{
+    Rect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const auto& [x, y] : points) {
+        r.left = std::min(r.left, x), r.top = std::min(r.top, y);
+        r.right = std::max(r.right, x + 1), r.bottom = std::max(r.bottom, y + 1);
+    }
+    return r;
+}
+
+std::optional<Point> Thickest(const Points& points)
+{
+    const std::set<Point> in(points.begin(), points.end());
+    std::optional<Point> best;
+    int most = 0;
+    for (const auto& [x, y] : points) {
+        int n = 0;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) n += in.count({x + i, y + j}) ? 1 : 0;
+        if (n > most) best = Point{x, y}, most = n;
+    }
+    return best;
 }

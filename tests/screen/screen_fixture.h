@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What tells one test's pictures and lines from another's.
@@ -160,6 +162,21 @@ protected:
     Frame SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
                         const ScreenLayout& layout);
 
+    // An open spot of grass in the middle of the Great Plains, where a test
+    // sets a scene with the console: the hex (col, row), drawn within
+    // `spot`, and the view showing it with nothing on it.
+    struct PlainSpot {
+        int col = 0, row = 0;
+        Rect spot;
+        Frame empty;
+    };
+    // Starts the program, loads the Great Plains over the main menu (the
+    // pictures 01_menu, 02_loaded), explores the map for player 1 and brings
+    // the spot into view with the pointer parked in the view's bottom right
+    // corner (03_view). A fatal failure where a step did not show, so call
+    // it in ASSERT_NO_FATAL_FAILURE.
+    void ShowPlainSpot(LayoutProbe& probe, const ScreenLayout& layout, PlainSpot& out);
+
     // The reference picture kept for `name` (program_NAME.runs); empty when
     // there is none.
     static std::vector<uint16_t> KeptPicture(const std::string& name);
@@ -224,3 +241,14 @@ bool GrassColour(uint32_t p);
 double GrassShare(const Frame& f, const Rect& area);
 // The pixels of `area` (clipped to the picture) that `colour` accepts.
 size_t CountWhere(const Frame& f, const Rect& area, const std::function<bool(uint32_t)>& colour);
+
+// Points of a picture, (x, y).
+using Point = std::pair<int, int>;
+using Points = std::vector<Point>;
+// The pixels of `area` that differ between two pictures (by more than 8 in
+// a channel).
+Points Changed(const Frame& a, const Frame& b, const Rect& area);
+// The smallest rectangle holding every point.
+Rect Bounds(const Points& points);
+// Of `points`, the one with the most of them in the 5 x 5 square around it.
+std::optional<Point> Thickest(const Points& points);

@@ -34,6 +34,8 @@
 #include "ui/screens/options_screen.h"
 #include "ui/screens/popup_menu.h"
 #include "ui/hint_panel.h"
+#include "ui/in_game/in_game_services.h"
+#include "ui/in_game/message_log_panel.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/side_bar/build_page.h"
 #include "ui/side_bar/selection_info_page.h"
@@ -538,6 +540,32 @@ std::optional<HintLayout> LayoutProbe::Hint()
         layout.text = ControlRect(*hint->text);
         layout.drawn = DrawOpenPanels(panels, parts_->surface);
         if (!layout.drawn.empty()) out = layout;
+    }
+    panels.CloseAllExcept(-1000);
+    return out;
+}
+
+std::optional<DrawnPanel> LayoutProbe::MessageLine(const std::string& text)
+{
+    // The log keeps messages only where a game controller would.
+    struct InGame final : InGameServices {
+        InGame() { SetInGameServices(this); }
+        ~InGame() override { SetInGameServices(nullptr); }
+        bool ControllerExists() override { return true; }
+    } inGame;
+    PanelManager& panels = *parts_->panels;
+    auto* log = dynamic_cast<MessageLogPanel*>(panels.OpenPanel(PANEL_MESSAGE_LOG));
+    std::optional<DrawnPanel> out;
+    if (log) {
+        const DrawnPanel empty = DrawOpenPanels(panels, parts_->surface);
+        log->AddMapMessage(text, 0, 0);
+        log->SetNeedsRedraw(1);
+        DrawnPanel shown = DrawOpenPanels(panels, parts_->surface);
+        if (!empty.empty() && shown.size() == empty.size()) {
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (shown[i] == empty[i]) shown[i] = 0;
+            out = std::move(shown);
+        }
     }
     panels.CloseAllExcept(-1000);
     return out;

@@ -199,6 +199,10 @@ public:
     std::optional<GameMenuLayout> SideBarMenu(int menuNumber);
     // The hint box.
     std::optional<HintLayout> Hint();
+    // The message log's line showing the map event `text`: the pixels that
+    // tell it from the empty line (its icon and its letters), black
+    // elsewhere.
+    std::optional<DrawnPanel> MessageLine(const std::string& text);
     // The pixels the game's pointer paints in its normal shape.
     std::optional<std::vector<PointerPixel>> NormalPointer();
 

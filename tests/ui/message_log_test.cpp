@@ -213,12 +213,20 @@ TEST_F(MessageLogTest, AnAttackWarningHoldsTheLineAgainstTheLinesThatFollow)
     log->AddAlertMessage("attacked while browsing", 7, 8);
     log->AddMapMessage("man died", 7, 8);
     EXPECT_EQ(log->chatLine->GetText(), "attacked while browsing");
-    // An arrow ends the hold and steps on from the warning.
-    ClickNewer();
+    inGame.now += hold;
+    log->Refresh();
+    EXPECT_EQ(log->chatLine->GetText(), "man died") << "browsing ended with the warning";
+    // An arrow ends the hold and steps on from the warning, either way.
+    log->AddAlertMessage("attacked again", 7, 9);
+    log->AddMapMessage("boy died", 7, 9);
+    ClickOlder();
     EXPECT_EQ(log->chatLine->GetText(), "man died");
-    ClickOlder();
-    ClickOlder();
-    EXPECT_EQ(log->chatLine->GetText(), "hut burnt");
+    log->AddAlertMessage("and again", 7, 9);
+    log->AddMapMessage("girl died", 7, 9);
+    ClickNewer();
+    EXPECT_EQ(log->chatLine->GetText(), "girl died");
+    ClickNewer();
+    EXPECT_EQ(log->chatLine->GetText(), "girl died");
 
     // Where map events stay only until the next message, the log drops the
     // warning at once, but the line still shows it, and its icon looks there.
