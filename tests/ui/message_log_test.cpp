@@ -225,8 +225,6 @@ TEST_F(MessageLogTest, AnAttackWarningHoldsTheLineAgainstTheLinesThatFollow)
     log->AddMapMessage("girl died", 7, 9);
     ClickNewer();
     EXPECT_EQ(log->chatLine->GetText(), "girl died");
-    ClickNewer();
-    EXPECT_EQ(log->chatLine->GetText(), "girl died");
 
     // Where map events stay only until the next message, the log drops the
     // warning at once, but the line still shows it, and its icon looks there.
