@@ -1391,7 +1391,9 @@ TEST_F(GameFlowTest, ARestartKeepsTheHintsSwitchedOffAndAChosenMissionWithoutBri
         GameController::RequestEndGame(PENDING_RESTART);
         controller.EndGame();
         const bool briefed = window.flowState == FLOW_BRIEFING;
-        if (briefed) EXPECT_TRUE(window.StepGameFlow());
+        if (briefed) {
+            EXPECT_TRUE(window.StepGameFlow());
+        }
         EXPECT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
         controller.EndGame();
         EXPECT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
