@@ -314,6 +314,7 @@ bool GameController::EndGame()
 
     switch (action) {
     case PENDING_LOAD_SCENARIO:
+        if (localGame) scenarioChosen = true;
         if (localGame) {
             NetSession* session = TheNetSession();
             if (session && session->LoadLocalGame(pendingName)) UpdateGameTitle();
@@ -324,6 +325,7 @@ bool GameController::EndGame()
         if (mainWindow) mainWindow->MissionLoaded();
         break;
     case PENDING_LOAD_SAVED_GAME:
+        scenarioChosen = false;
         // The reader takes the display lock itself around the swap of the
         // world; holding it here across its frame requests would deadlock.
         if (!ReadSavedGame(pendingName.c_str(), pendingFlag)) RequestEndGame(PENDING_MAIN_MENU);
@@ -337,7 +339,7 @@ bool GameController::EndGame()
         if (mainWindow) mainWindow->SetFlowState(FLOW_DEFEAT_MOVIE);
         break;
     case PENDING_RESTART:
-        if (mission >= 0) {
+        if (mission >= 0 && !scenarioChosen) {
             if (mainWindow) mainWindow->SetFlowState(FLOW_BRIEFING);
         } else {
             if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 1;

@@ -179,6 +179,11 @@ public:
     // and names the players. Set before the request.
     std::atomic<bool> pendingLocalGame{false};
     std::string startScenario;
+    // The game in play was started from the scenario chooser, with no
+    // briefing and no help: a restart starts its scenario again the same
+    // way, even where the scenario is a campaign mission. A campaign
+    // briefing and a saved game's load clear it.
+    std::atomic<bool> scenarioChosen{false};
     uint8_t revealMap = 0;
 
 private:

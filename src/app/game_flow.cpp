@@ -20,6 +20,7 @@
 #include "ui/hint_panel.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/panel_services.h"
 
 #include <algorithm>
 #include <atomic>
@@ -461,7 +462,10 @@ std::string MainWindow::StartBriefing(uint32_t now)
     }
 
     const std::string scenario = WithMissionNumber(prefix, mission, "scn");
-    if (EqualsIgnoringCase(scenario, "cromag01.scn")) {
+    if (controller) controller->scenarioChosen = false;
+    // Hints the player switched off in this campaign stay off when the
+    // mission is tried again or restarted.
+    if (EqualsIgnoringCase(scenario, "cromag01.scn") && !hintsDeclined) {
         LoadMissionHelp();
         helpAwaitsLoad = helpActive;
     }
@@ -517,19 +521,35 @@ int MainWindow::TakeDueHelp(uint32_t tick)
     }
     // A message due exactly now waits for the next test; only when none is
     // left are the help messages done.
+    EndHelpWhenNoneLeft();
+    return -1;
+}
+
+void MainWindow::EndHelpWhenNoneLeft()
+{
     bool pending = false;
     for (uint32_t due : helpDueTick) pending = pending || due != 0;
     if (!pending) helpActive = 0;
-    return -1;
 }
 
 bool MainWindow::ShowDueMessage(uint32_t tick)
 {
     PanelManager* panels = PanelManager::Get();
     if (!helpActive || !panels) return false;
+    // Under the manager lock: the window thread draws the box and takes its
+    // clicks meanwhile.
+    std::lock_guard<RankedMutex> lock(panels->Lock());
+    // A hint still open and not yet read whole keeps the next one waiting in
+    // its slot; one read whole gives its box to the next, which stays where
+    // the player sees it and may be aiming at it.
+    auto* hint = dynamic_cast<HintPanel*>(panels->FindPanel(PANEL_CREDITS));
+    if (hint && !hint->ReadLongEnough(GetPanelServices().NowMs())) {
+        EndHelpWhenNoneLeft();
+        return false;
+    }
     const int taken = TakeDueHelp(tick);
     if (taken < 0) return false;
-    auto* hint = dynamic_cast<HintPanel*>(panels->OpenPanel(PANEL_HINT));
+    if (!hint) hint = dynamic_cast<HintPanel*>(panels->OpenPanel(PANEL_HINT));
     if (!hint) return false;
     hint->SetText(*helpText[taken]);
     helpText[taken].reset();

@@ -379,7 +379,10 @@ public:
     bool StepPlayingMovie(uint32_t now);
     // Starts the thread that steps the movie while the window thread is busy.
     void StartMoviePump();
-    // Shows the first due deferred help message; true when one was opened.
+    // Shows the first due deferred help message; true when one was shown.
+    // While the hint box is open and its text not yet read whole
+    // (HintPanel::ReadLongEnough) the due message waits in its slot; then it
+    // takes the open box's place in that box.
     bool ShowDueMessage(uint32_t tick);
     // Puts a help message in a slot (mission help).
     void SetHelpMessage(int slot, uint32_t dueTick, const std::string& text);
@@ -507,6 +510,10 @@ public:
     // Set while the mission whose help was just read is being loaded: the
     // end of the game before it (ResetState) keeps the help for it.
     uint8_t helpAwaitsLoad = 0;
+    // "Keep showing hints" was unticked in this campaign (and not ticked
+    // again): a briefing of the mission reads no help. A new campaign from
+    // the menu clears it.
+    uint8_t hintsDeclined = 0;
     std::unique_ptr<std::string> briefingTitle, briefingName, briefingText;
 
     // The view's input handlers (x, y in display pixels, keys the MK_ bits).
@@ -605,6 +612,8 @@ private:
     void LoadMissionHelp();
     // No help message waits and the help is off.
     void DropMissionHelp();
+    // Clears helpActive when no slot holds a message still to come.
+    void EndHelpWhenNoneLeft();
     // The slot the help test at `tick` takes (its due tick cleared), or -1;
     // clears helpActive once no message is left.
     int TakeDueHelp(uint32_t tick);

@@ -25,7 +25,10 @@ public:
     }
     void SetTimedHints(bool on) override
     {
-        if (MainWindow* window = MainWindow::Get()) window->helpActive = on ? 1 : 0;
+        if (MainWindow* window = MainWindow::Get()) {
+            window->helpActive = on ? 1 : 0;
+            window->hintsDeclined = on ? 0 : 1;
+        }
     }
     bool ControllerExists() override { return GameController::Get() != nullptr; }
     MessageLogSettings MessageSettings() override

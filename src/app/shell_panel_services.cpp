@@ -68,7 +68,11 @@ public:
     void StartCampaign(int32_t tribe) override
     {
         if (GameController* controller = GameController::Get()) controller->campaignTribe = tribe;
-        if (MainWindow* window = MainWindow::Get()) window->SetFlowState(FLOW_INTRO_MOVIE);
+        if (MainWindow* window = MainWindow::Get()) {
+            // A new campaign offers its help again.
+            window->hintsDeclined = 0;
+            window->SetFlowState(FLOW_INTRO_MOVIE);
+        }
     }
     void SetSplashResult(uint8_t result) override
     {

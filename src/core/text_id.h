@@ -55,7 +55,7 @@ enum class TextId : int32_t {
     Cancel = 104,
     Yes = 105,                // yes / on
     No = 106,                 // no / off
-    Close = 385,              // back / close
+    Close = 385,              // closes a box, or leaves a screen for the one before
     Ok = 388,
     Choose = 442,
     Quit = 327,

@@ -5,12 +5,34 @@
 #include "ui/in_game/in_game_services.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_factory.h"
+#include "ui/toolkit/panel_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/sound_id.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
-constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
+// One piece of the dialog art drawn at its corner of the box, clipped to the
+// box's quarter at that corner, so that a box smaller than the art still
+// shows the art's four edges.
+struct Piece {
+    int32_t frame;
+    bool right, bottom;
+};
+constexpr Piece kPieces[4] = {{1, false, false}, {2, true, false}, {3, false, true}, {4, true, true}};
+
+// Where the near pieces (reaching `nearReach` from the near edge) meet the
+// far ones (reaching `farReach` from the far edge): the middle when both
+// reach it, else as near it as both still reach; the middle when they
+// cannot meet.
+int32_t MeetingLine(int32_t nearEdge, int32_t farEdge, int32_t nearReach, int32_t farReach)
+{
+    const int32_t middle = nearEdge + (farEdge - nearEdge) / 2;
+    const int32_t lowest = farEdge - farReach, highest = nearEdge + nearReach;
+    return lowest <= highest ? std::clamp(middle, lowest, highest) : middle;
+}
 
 }  // namespace
 
@@ -22,28 +44,35 @@ bool HintPanel::Init()
     UiArt& art = GetUiArt();
     const FrameRect f1 = art.GetFrameRect(kDialogArt, 1), f2 = art.GetFrameRect(kDialogArt, 2);
     const FrameRect f3 = art.GetFrameRect(kDialogArt, 3);
-    const int32_t width = f1.width + f2.width, height = f1.height + f3.height;
-    // Registered at its own place, so that the place is shown as it opens:
-    // the world view under it shows only what it redraws.
-    const UiRect place{(kScreenWidth - width) / 2, (kScreenHeight - height) / 2, (kScreenWidth - width) / 2 + width,
-                       (kScreenHeight - height) / 2 + height};
+    const int32_t width = std::min(kMaxWidth, f1.width + f2.width);
+    const int32_t height = std::min(kMaxHeight, f1.height + f3.height);
+    // At the foot of the world view, across it: the camp opens at the view's
+    // centre, which the box leaves in sight. Registered at its own place, so
+    // that the place is shown as it opens: the world view under it shows
+    // only what it redraws.
+    const int32_t left = kWorldView.left + (kWorldView.right - kWorldView.left - width) / 2;
+    const int32_t bottom = kWorldView.bottom - kFootMargin;
+    const UiRect place{left, bottom - height, left + width, bottom};
     UiPanel::Create(PANEL_CREDITS, &place, nullptr, 0, 0);
 
     const FrameRect button = art.GetFrameRect(kButtonArt, kButtonFrame);
+    const int32_t buttonTop = height - kMargin - button.height;
     title = std::make_unique<TextLabel>();
-    UiRect titleRect{20, 30, width - 20, 60};
+    UiRect titleRect{kMargin, 6, width - kMargin, 26};
     if (!title->Create(&titleRect, GetText(ToUnderlying(TextId::HintsTitle)), this, 4)) return false;
     title->font = 3;
     text = std::make_unique<TextLabel>();
-    UiRect textRect{50, 60, width - 50, height - 60};
+    UiRect textRect{2 * kMargin, 28, width - 2 * kMargin, buttonTop - 2};
     if (!text->Create(&textRect, "", this, 12)) return false;
     text->font = 2;
     hintsBox = std::make_unique<RadioButton>();
-    if (!hintsBox->Create(UiRect{50, height - 55, 300, height - 55 + button.height}, GetText(ToUnderlying(TextId::HintsOn)), this, 4))
+    if (!hintsBox->Create(UiRect{2 * kMargin, buttonTop, 2 * kMargin + 250, buttonTop + button.height},
+                          GetText(ToUnderlying(TextId::HintsOn)), this, 4))
         return false;
     hintsBox->SetTicked(true);
     closeButton = std::make_unique<TextButton>();
-    if (!closeButton->Create(UiRect{320, height - 55, 320 + button.width, height - 55 + button.height},
+    const int32_t closeLeft = width - 2 * kMargin - button.width;
+    if (!closeButton->Create(UiRect{closeLeft, buttonTop, closeLeft + button.width, buttonTop + button.height},
                              GetText(ToUnderlying(TextId::Close)), this, 4))
         return false;
     closeButton->artId = kButtonArt;
@@ -54,6 +83,8 @@ bool HintPanel::Init()
 void HintPanel::SetText(const std::string& value)
 {
     hintText = value;
+    textLength_ = uint32_t(value.size());
+    ++textNumber_;
     if (text) text->SetText(hintText.c_str());
     SetNeedsRedraw(1);
 }
@@ -71,21 +102,49 @@ void HintPanel::Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* s
     const bool redraw = needsRedraw.exchange(0) != 0;
     if (redraw || look != drawnLook_) MarkSurroundingsDirty(0);
     drawnLook_ = look;
+    // The reading time of a text runs from its first draw.
+    if (const uint32_t number = textNumber_.load(); number != drawnNumber_.load()) {
+        drawnAtMs_ = GetPanelServices().NowMs();
+        drawnNumber_ = number;
+    }
     UiArt& art = GetUiArt();
     const FrameRect f1 = art.GetFrameRect(kDialogArt, 1), f2 = art.GetFrameRect(kDialogArt, 2);
-    art.DrawFrameClipped(surface, kDialogArt, 1, FrameColours::Own, left, top, nullptr);
-    art.DrawFrameClipped(surface, kDialogArt, 2, FrameColours::Own, left + f1.width, top, nullptr);
-    art.DrawFrameClipped(surface, kDialogArt, 3, FrameColours::Own, left, top + f1.height, nullptr);
-    art.DrawFrameClipped(surface, kDialogArt, 4, FrameColours::Own, left + f1.width, top + f2.height, nullptr);
+    const FrameRect f3 = art.GetFrameRect(kDialogArt, 3), f4 = art.GetFrameRect(kDialogArt, 4);
+    // The quarters meet where both pieces of each side reach.
+    const int32_t midX = MeetingLine(left, right, std::min(f1.width, f3.width), std::min(f2.width, f4.width));
+    const int32_t midY = MeetingLine(top, bottom, std::min(f1.height, f2.height), std::min(f3.height, f4.height));
+    const FrameRect sizes[4] = {f1, f2, f3, f4};
+    for (const Piece& piece : kPieces) {
+        const FrameRect& size = sizes[piece.frame - 1];
+        const UiRect clip{piece.right ? midX : left, piece.bottom ? midY : top, piece.right ? right : midX,
+                          piece.bottom ? bottom : midY};
+        art.DrawFrameClipped(surface, kDialogArt, piece.frame, FrameColours::Own,
+                             piece.right ? right - size.width : left, piece.bottom ? bottom - size.height : top,
+                             &clip);
+    }
     for (UiControl* control : {static_cast<UiControl*>(title.get()), static_cast<UiControl*>(text.get())})
         if (control) control->Draw(surface, -1, -1, 0);
     if (closeButton) closeButton->Draw(surface, x, y, buttonHeld);
     if (hintsBox) hintsBox->Draw(surface, x, y, buttonHeld);
 }
 
+bool HintPanel::ReadLongEnough(uint32_t nowMs) const
+{
+    const uint32_t number = textNumber_.load();
+    return number != 0 && drawnNumber_.load() == number && nowMs - drawnAtMs_.load() >= ReadingMs(textLength_.load());
+}
+
+int32_t HintPanel::OnLButtonDown(int32_t, int32_t, uint8_t outside)
+{
+    pressedNumber_ = outside ? 0 : textNumber_.load();
+    return kNotHandled;
+}
+
 int32_t HintPanel::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
+    const uint32_t pressedOn = std::exchange(pressedNumber_, 0);
     if (outside) return kNotHandled;
+    if (pressedOn != 0 && pressedOn != textNumber_.load()) return kNotHandled;
     if (closeButton && closeButton->HitTest(x, y)) {
         GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return kClosePanel;

@@ -164,6 +164,8 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         int32_t missionAfter;
         bool endRequestedAfter;
         size_t startedGames;
+        // The game was started from the scenario chooser.
+        bool chosen = false;
     };
     const Case cases[] = {
         {PENDING_MAIN_MENU, 3, FLOW_MAIN_MENU, 3, false, 0},
@@ -172,6 +174,9 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         {PENDING_DEFEAT_MOVIE, 3, FLOW_DEFEAT_MOVIE, 3, false, 0},
         {PENDING_RESTART, 2, FLOW_BRIEFING, 2, false, 0},
         {PENDING_RESTART, -1, FLOW_START_GAME, -1, false, 1},
+        // A campaign mission's file started from the chooser restarts as it
+        // started: no briefing (and so no help).
+        {PENDING_RESTART, 1, FLOW_START_GAME, 1, false, 1, true},
         // Loading fails until scenario files exist: the next pass returns to the menu.
         {PENDING_LOAD_SCENARIO, 3, FLOW_START_GAME, 3, true, 0},
         {PENDING_LOAD_SAVED_GAME, 3, FLOW_START_GAME, 3, true, 0},
@@ -185,6 +190,7 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         GameController controller;
         GameController::RequestEndGame(c.action);
         controller.mission = c.mission;
+        controller.scenarioChosen = c.chosen;
         controller.startScenario = "myscenario.scn";
         controller.pendingName = "saved.sav";
         controller.researchUnavailableA = 1;

@@ -38,6 +38,7 @@
 #include "ui/mouse_cursor.h"
 #include "platform/display_window.h"
 #include "ui/fake_screen_services.h"
+#include "ui/panel_fixture.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -305,6 +306,42 @@ TEST_F(GameFlowTest, HelpMessagesShowAtTheFirstTestAfterTheirTick)
     EXPECT_TRUE(window.ShowDueMessage(96));
     EXPECT_EQ(hintText(), "second");
     EXPECT_FALSE(window.ShowDueMessage(128));
+    EXPECT_EQ(window.helpActive, 0);
+}
+
+// A hint is read whole before the next takes its place: a message that
+// falls due while the box shows a text not yet on the screen for its reading
+// time waits in its slot, then takes that box's place in the same box (which
+// stays in sight, where the player may be aiming); once the box is closed
+// the next message opens a box at its test.
+TEST_F(GameFlowTest, AHintStillBeingReadKeepsTheNextWaitingThenGivesItItsBox)
+{
+    FakePanelServices clock;
+    window.SetHelpMessage(0, 40, "first");
+    window.SetHelpMessage(1, 64, "second");
+    window.SetHelpMessage(2, 100, "third");
+    auto hint = [&] { return dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS)); };
+    ASSERT_TRUE(window.ShowDueMessage(64));
+    HintPanel* box = hint();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(window.ShowDueMessage(96)) << "the next message took the box before its text was drawn";
+    panels.DrawAll(nullptr);
+    clock.now += HintPanel::ReadingMs(5) - 1;
+    EXPECT_FALSE(window.ShowDueMessage(128)) << "the next message took the box before its text was read";
+    EXPECT_EQ(box->hintText, "first");
+    EXPECT_EQ(window.helpDueTick[1], 64u) << "the waiting message left its slot";
+    clock.now += 1;
+    ASSERT_TRUE(window.ShowDueMessage(160));
+    EXPECT_EQ(hint(), box) << "the next message opened a new box";
+    EXPECT_EQ(box->hintText, "second");
+    panels.DrawAll(nullptr);
+    EXPECT_FALSE(window.ShowDueMessage(192));
+    panels.ClosePanelsOfType(PANEL_CREDITS);
+    ASSERT_TRUE(window.ShowDueMessage(224));
+    ASSERT_NE(hint(), nullptr);
+    EXPECT_EQ(hint()->hintText, "third");
+    // The last message shown: the help is done, with its box still open.
+    EXPECT_FALSE(window.ShowDueMessage(256));
     EXPECT_EQ(window.helpActive, 0);
 }
 
@@ -728,7 +765,9 @@ TEST_F(GameFlowTest, ALoadGivesHelpOnlyToAGameThatHadItRunning)
     endGame();
 
     // The campaign's mission with its help running, saved before the first
-    // message: the load goes on with every message.
+    // message: the load goes on with every message. The campaign is started
+    // anew from the menu, which offers the help switched off above again.
+    window.hintsDeclined = 0;
     ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
     const std::vector<std::string> all = shownFrom(1);
     ASSERT_GE(all.size(), 4u);
@@ -1332,4 +1371,75 @@ TEST_F(GameFlowTest, TheBriefingPlaysOverTheMissionsLoadUntilItsNarrationEnds)
         EXPECT_EQ(window.discardInput.load(), 0);
         EXPECT_EQ(window.helpActive, step.mission == 1 ? 1 : 0) << "the mission's help messages were lost";
     }
+}
+
+// Restart (the game menu) and Try Again (a lost mission's screen) both end
+// the game with a restart. Hints the player switched off in the first
+// mission's box stay off through its briefing again, however often, until a
+// new campaign starts from the menu; the same mission's file started from
+// the scenario chooser starts again as it started, with no briefing and no
+// help.
+TEST_F(GameFlowTest, ARestartKeepsTheHintsSwitchedOffAndAChosenMissionWithoutBriefingOrHelp)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    dir.Write("missionhelp.ini", MissionHelpIni());
+    ChooserStart start(screens);  // the chooser's and the menu's starts are the program's own
+    // The restart, then the game thread's passes: the end of the game, the
+    // briefing when one comes, the load of the mission. True when briefed.
+    auto restart = [&] {
+        GameController::RequestEndGame(PENDING_RESTART);
+        controller.EndGame();
+        const bool briefed = window.flowState == FLOW_BRIEFING;
+        if (briefed) {
+            EXPECT_TRUE(window.StepGameFlow());
+        }
+        EXPECT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
+        controller.EndGame();
+        EXPECT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        return briefed;
+    };
+    // A campaign from the menu: its first mission briefed and loaded.
+    auto newCampaign = [&] {
+        GameController::RequestEndGame(PENDING_MAIN_MENU);
+        controller.EndGame();
+        GetScreenServices().SetCampaignMission(1);
+        GetScreenServices().StartCampaign(2);
+        window.SetFlowState(FLOW_BRIEFING);
+        EXPECT_TRUE(window.StepGameFlow());
+        controller.EndGame();
+        return GetGamestate() != nullptr;
+    };
+
+    ASSERT_TRUE(newCampaign()) << controller.TakeLoadFailure();
+    ASSERT_EQ(window.helpActive, 1);
+    ASSERT_TRUE(window.ShowDueMessage(64));
+    auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+    ASSERT_NE(hint, nullptr);
+    const RadioButton& box = *hint->hintsBox;
+    InstallShellInGameServices();  // the box switches the main window's hints
+    EXPECT_EQ(hint->OnLButtonUp(box.originX + box.left + 4, box.originY + box.top, 0), kNotHandled);
+    RemoveShellInGameServices();
+    ASSERT_EQ(window.helpActive, 0);
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_TRUE(restart()) << "the campaign's mission restarted without its briefing, restart " << round;
+        EXPECT_EQ(window.helpActive, 0) << "the hints the player switched off came back, restart " << round;
+    }
+    ASSERT_TRUE(newCampaign()) << controller.TakeLoadFailure();
+    EXPECT_EQ(window.helpActive, 1) << "a new campaign did not offer its help again";
+
+    GameController::RequestEndGame(PENDING_MAIN_MENU);
+    controller.EndGame();
+    ASSERT_TRUE(GetScreenServices().StartScenarioGame("cromag01"));
+    controller.EndGame();
+    ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+    EXPECT_EQ(controller.mission, 1);
+    EXPECT_EQ(window.helpActive, 0);
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_FALSE(restart()) << "the chosen mission restarted with its briefing, restart " << round;
+        EXPECT_FALSE(window.briefingTitle) << round;
+        EXPECT_EQ(window.helpActive, 0) << "the chosen mission got help on restart " << round;
+    }
+    GameController::RequestEndGame(PENDING_MAIN_MENU);
+    controller.EndGame();
 }

@@ -792,8 +792,9 @@ protected:
     void SetUp() override
     {
         ViewHandlerTest::SetUp();
-        // The dialog is 380 x 250, centred: (130, 115)-(510, 365); its
-        // buttons 80 x 20 on a row 55 pixels above its foot.
+        // The dialog is 380 wide, 136 high, at the foot of the world view:
+        // (210, 322)-(590, 458); its buttons 80 x 20 on a row 8 pixels above
+        // its foot.
         art.AddFrame(HintPanel::kDialogArt, 1, 200, 150);
         art.AddFrame(HintPanel::kDialogArt, 2, 180, 150);
         art.AddFrame(HintPanel::kDialogArt, 3, 200, 100);
@@ -841,16 +842,16 @@ TEST_F(HintOverPlayTest, TheGameKeepsTheClicksAndKeysAimedAtItWhileAHintShows)
 
     // Pressed on the view where the box is about to show; the box opens, is
     // drawn and stays a while, the hand shakes a little; then the release.
-    window.OnLButtonDown(300, 200, 0);
+    window.OnLButtonDown(300, 400, 0);
     HintPanel* hint = HintFallsDue("Now place a hut.");
     ASSERT_NE(hint, nullptr);
-    ASSERT_TRUE(PanelManager::PointInPanel(hint, 300, 200));
+    ASSERT_TRUE(PanelManager::PointInPanel(hint, 300, 400));
     EXPECT_EQ(gs->GetMode(), kModeRunning) << "the game runs on under a hint";
     EXPECT_EQ(panels.ModalCount(), 0);
     clock.now += 2000;
-    window.OnMouseMove(301, 201, platform::MK_LBUTTON);
-    window.OnLButtonUp(301, 201, 0);
-    const HexPos site = window.ScreenToHex(301, 201);
+    window.OnMouseMove(301, 401, platform::MK_LBUTTON);
+    window.OnLButtonUp(301, 401, 0);
+    const HexPos site = window.ScreenToHex(301, 401);
     const auto placed = NewCommands();
     ASSERT_FALSE(placed.empty()) << "the click begun before the hint showed was taken by it";
     EXPECT_EQ(placed[0], (std::vector<int32_t>{kCmdPlaceSignpost, site.col, site.row, placed[0][3]}));
@@ -866,11 +867,24 @@ TEST_F(HintOverPlayTest, TheGameKeepsTheClicksAndKeysAimedAtItWhileAHintShows)
 
     // The pointer rests on the box: from now on it is in sight. A click on
     // it is its own and gives no order; a click beside it sends the builder.
-    window.OnMouseMove(300, 200, 0);
-    Click(300, 200);
+    window.OnMouseMove(300, 400, 0);
+    Click(300, 400);
     EXPECT_TRUE(NewCommands().empty()) << "a click on the hint in sight ordered the unit under it";
     Click(560, 200);
     EXPECT_EQ(Types(), (std::vector<int32_t>{kCmdMoveOrder}));
+
+    // A press on the box, held while its text, read whole, moves on to the
+    // next message: the release stays with the box, which shows the new
+    // text, and gives no order.
+    window.OnLButtonDown(300, 400, 0);
+    clock.now += HintPanel::ReadingMs(hint->hintText.size());
+    window.SetHelpMessage(1, 80, "Now give them jobs.");
+    ASSERT_TRUE(window.ShowDueMessage(96));
+    panels.DrawAll(nullptr);
+    window.OnLButtonUp(300, 400, 0);
+    EXPECT_TRUE(NewCommands().empty()) << "a press held on the box while its text moved on ordered the unit";
+    ASSERT_EQ(panels.FindPanel(PANEL_CREDITS), hint);
+    EXPECT_EQ(hint->hintText, "Now give them jobs.");
 
     // Its button closes it, and nothing else.
     const TextButton& close = *hint->closeButton;

@@ -1,13 +1,17 @@
 // The first Cromagnon mission's help, in the real program and window, as a
 // busy player meets it: the campaign started from the menu, its briefing,
 // then play, with the hints opening on their timer whatever the player is
-// doing. While a hint shows, a key (Tab steps the side bar to its next page)
-// and a click beside the box (the side bar's first tab) still reach the
-// game. Then the hut is chosen for placing and the button pressed on open
-// grass where the next hint's box will show; the hint opens while it is
-// held, and its release still places the hut: the build page beside the box
-// stops naming the hut, and once the box is closed the site's flags stand
-// where the player pressed.
+// doing. The box lies across the foot of the world view: the camp at the
+// view's middle stays in sight, and a click on its campfire selects it while
+// a hint shows. A key (Tab steps the side bar to its next page) and a click
+// beside the box (the side bar's first tab) still reach the game. Then the
+// hut is chosen for placing and the button pressed on open grass where the
+// next hint's box will show; the hint opens while it is held, and its
+// release still places the hut: the build page beside the box stops naming
+// the hut, and once the box is closed the site's flags stand where the
+// player pressed. Last, with the hut chosen again, a press on the box's text
+// is held until the text moves on to the next message: its release stays
+// with the box, and the hut is still being placed.
 //
 // Every wait takes pictures until the screen shows what it waits for, up to
 // a deadline that only bounds a hang; nothing sleeps.
@@ -51,6 +55,38 @@ bool OpenGrass(const Frame& f, const Rect& area, const std::vector<Rect>& avoid,
             if (share > best + 0.01) best = share, outX = x, outY = y;
         }
     return best >= 0.97;
+}
+
+// The campfire's flame: its orange.
+constexpr uint32_t kFlame = 0xFF5900;
+
+// The middle of the flame's pixels in `area`; false when there are too few.
+bool FlameAt(const Frame& f, const Rect& area, int& outX, int& outY)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (NearColour(f.At(x, y), kFlame, 24)) sumX += x, sumY += y, ++count;
+    if (count < 12) return false;
+    outX = int(sumX / count);
+    outY = int(sumY / count);
+    return true;
+}
+
+// The pixels of `area` that differ from `before` in the colours of a
+// building's outline: fitting (green, yellow, orange) or refused (red).
+void OutlinePixels(const Frame& f, const Frame& before, const Rect& area, size_t& fitting, size_t& refused)
+{
+    fitting = refused = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            if (f.At(x, y) == before.At(x, y)) continue;
+            const Rect one{x, y, x + 1, y + 1};
+            if (f.CountNear(one, 0x00FF00, 12) || f.CountNear(one, 0xFFFF00, 12) || f.CountNear(one, 0xFF8000, 12))
+                ++fitting;
+            else if (f.CountNear(one, 0xFF0000, 12))
+                ++refused;
+        }
 }
 
 // The part of `a` that is not in `b` to the left of it: the columns of `a`
@@ -107,6 +143,12 @@ TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
         std::chrono::seconds(240));
     ASSERT_FALSE(play.Empty()) << "play did not start after the briefing";
 
+    // The box leaves the view's middle, where the camp opens, uncovered.
+    const Rect campArea = Around(CentreX(layout.view), CentreY(layout.view), 110, 70);
+    EXPECT_TRUE(hint.panel.top >= campArea.bottom || hint.panel.bottom <= campArea.top ||
+                hint.panel.left >= campArea.right || hint.panel.right <= campArea.left)
+        << "the hint box at " << Describe(hint.panel) << " covers the camp at " << Describe(campArea);
+
     // The first hint opens by itself.
     const Frame first = WaitFor("04_first_hint", hintShown, kNextHint);
     ASSERT_FALSE(first.Empty()) << "no hint opened in the first mission";
@@ -130,6 +172,20 @@ TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
     Say("06: the page beside the box differs from the page before Tab by %.0f %% (after Tab: %.0f %%)",
         back.Empty() ? 0.0 : back.ChangedShare(first, pageBeside) * 100,
         tabbed.Empty() ? 0.0 : tabbed.ChangedShare(first, pageBeside) * 100);
+    // The campfire, at the middle of the view, clicked with the box open:
+    // the selection page shows it.
+    int fireX = 0, fireY = 0;
+    const Frame beforeFire = driver.Grab();
+    if (hintShown(beforeFire)) {
+        ASSERT_TRUE(FlameAt(beforeFire, campArea, fireX, fireY)) << "no campfire in the view's middle";
+        const Frame fireChosen = ClickFor("06b_campfire_clicked_with_a_hint", Around(fireX, fireY, 1, 1), [&](const Frame& f) {
+            return hintShown(f) && f.ChangedShare(beforeFire, pageBeside) > 0.05;
+        });
+        EXPECT_FALSE(fireChosen.Empty()) << "a click on the campfire with a hint open did not select it";
+        Park();
+    } else {
+        ADD_FAILURE() << "the first hint closed by itself before the campfire was clicked";
+    }
     const Frame closed = ClickFor("07_first_hint_closed", hint.close, [&](const Frame& f) { return !hintShown(f); });
     ASSERT_FALSE(closed.Empty()) << "the hint's close button did not close it";
 
@@ -169,17 +225,7 @@ TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
         size_t fitting = 0, refused = 0;
         const Frame outlined = WaitFor("10_hut_outline_" + n, [&](const Frame& f) {
             if (hintShown(f)) return true;
-            fitting = refused = 0;
-            for (int y = siteArea.top; y < siteArea.bottom; ++y)
-                for (int x = siteArea.left; x < siteArea.right; ++x) {
-                    if (f.At(x, y) == beforeSite.At(x, y)) continue;
-                    const Rect one{x, y, x + 1, y + 1};
-                    if (f.CountNear(one, 0x00FF00, 12) || f.CountNear(one, 0xFFFF00, 12) ||
-                        f.CountNear(one, 0xFF8000, 12))
-                        ++fitting;
-                    else if (f.CountNear(one, 0xFF0000, 12))
-                        ++refused;
-                }
+            OutlinePixels(f, beforeSite, siteArea, fitting, refused);
             return fitting + refused >= 24;
         });
         ASSERT_FALSE(outlined.Empty());
@@ -228,6 +274,59 @@ TEST_F(HintOverPlay, AClickAndKeysGivenAsAHintOpensStillReachTheGame)
         Say("14_site: %zu flag and pole pixels in %s, %zu before", marks(site, siteArea), Describe(siteArea).c_str(),
             marksBefore);
     }
+
+    // The next hint: the box is brought into sight by unticking and ticking
+    // its "Keep showing hints" again (each click changes the tick), then
+    // the hut is chosen for placing, and the button pressed on the box's
+    // text, over open grass, away from the site above.
+    const Frame nextHint = WaitFor("15_next_hint", hintShown, kNextHint);
+    ASSERT_FALSE(nextHint.Empty()) << "no hint opened after the hut was placed";
+    // The tick is gold in the box's square, at the left of its rectangle.
+    const Rect square{hint.tickBox.left, hint.tickBox.top, hint.tickBox.left + 24, hint.tickBox.bottom};
+    const auto tickShown = [&](const Frame& f) { return f.CountNear(square, kGold, 24) >= 12; };
+    ASSERT_TRUE(tickShown(nextHint)) << "the box showed no tick";
+    const Frame unticked = ClickFor("16_unticked", hint.tickBox, [&](const Frame& f) {
+        return hintShown(f) && !tickShown(f);
+    });
+    ASSERT_FALSE(unticked.Empty()) << "the tick box did not take a click";
+    const Frame ticked = ClickFor("17_ticked_again", hint.tickBox, [&](const Frame& f) {
+        return hintShown(f) && tickShown(f);
+    });
+    ASSERT_FALSE(ticked.Empty()) << "the tick box did not take a second click";
+    ClickOn(layout.pageTabs[1]);
+    ClickOn(layout.buildButtons[kHutButton]);
+    int holdX = -1, holdY = CentreY(hint.text);
+    for (int x = hint.text.left + 40; x + 40 <= hint.text.right && holdX < 0; x += 8)
+        if (!siteArea.Contains(x, holdY) && std::abs(x - grassX) > 70 && GrassShare(play, Around(x, holdY, 35, 25)) > 0.95)
+            holdX = x;
+    ASSERT_GE(holdX, 0) << "no open grass under the box's text";
+    PointAt(holdX, holdY);
+    const Frame beforeHold = WaitSettled("18_hut_chosen_pointer_on_the_text", hintShown);
+    ASSERT_FALSE(beforeHold.Empty()) << "the hint closed before the press";
+    driver.Press();
+    const Frame movedOn = WaitFor("19_text_moved_on_while_held", [&](const Frame& f) {
+        return hintShown(f) && f.ChangedShare(beforeHold, hint.text) > 0.04;
+    }, kNextHint);
+    driver.Release();
+    ASSERT_FALSE(movedOn.Empty()) << "the hint's text did not move on while the button was held";
+    // The release stayed with the box: the box shows the new text, and the
+    // hut is still being placed, its outline following the pointer over the
+    // open grass above the box.
+    const Frame released = WaitSettled("20_released_on_the_box", [&](const Frame&) { return true; });
+    EXPECT_TRUE(!released.Empty() && hintShown(released)) << "the release on the box closed it";
+    const Rect above{layout.view.left + 60, layout.view.top + 40, layout.view.right - 60, hint.panel.top - 30};
+    // Fitting or refused, the outline shows wherever the pointer stands.
+    int openX = above.left + 20, openY = above.bottom - 20;
+    OpenGrass(play, above, {}, openX, openY);
+    const Rect outlineArea = Around(openX, openY, 40, 40);
+    const Frame beforeOutline = driver.Grab();
+    PointAt(openX, openY);
+    size_t fitting = 0, refused = 0;
+    const Frame stillPlacing = WaitFor("21_still_placing_the_hut", [&](const Frame& f) {
+        OutlinePixels(f, beforeOutline, outlineArea, fitting, refused);
+        return fitting + refused >= 24;
+    }, std::chrono::seconds(20), false);
+    EXPECT_FALSE(stillPlacing.Empty()) << "the press held on the box across its new text landed on the world";
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";

@@ -423,7 +423,7 @@ protected:
     }
 };
 
-TEST_F(HintPanelTest, AHintIsAFloatingBoxInTheMiddleThatTheNextOneReplaces)
+TEST_F(HintPanelTest, AHintIsAFloatingBoxAtTheFootOfTheViewThatTheNextOneReplaces)
 {
     HintPanel* first = Open("first");
     ASSERT_NE(first, nullptr);
@@ -432,9 +432,13 @@ TEST_F(HintPanelTest, AHintIsAFloatingBoxInTheMiddleThatTheNextOneReplaces)
     EXPECT_EQ(first->modal, 0);
     EXPECT_EQ(first->floating, 1);
     EXPECT_FALSE(first->style & kStyleKeepFront);
-    // 380 x 250 from the dialog art, centred on the screen.
+    // As wide as the dialog art (380), 136 high, across the foot of the
+    // world view (176, 16)-(624, 464), 6 pixels above its edge.
     EXPECT_EQ((std::array<int32_t, 4>{first->left, first->top, first->right, first->bottom}),
-              (std::array<int32_t, 4>{130, 115, 510, 365}));
+              (std::array<int32_t, 4>{210, 322, 590, 458}));
+    // The camp opens at the view's centre (400, 240): the box leaves the
+    // middle of the view, and 80 pixels below it, uncovered.
+    EXPECT_GE(first->top, 240 + 80);
     EXPECT_EQ(first->text->GetText(), "first");
     EXPECT_EQ(first->title->GetText(), "t232");
     HintPanel* second = Open("second");
@@ -453,8 +457,8 @@ TEST_F(HintPanelTest, AHintIsAFloatingBoxInTheMiddleThatTheNextOneReplaces)
         })) << frame;
 }
 
-// The tick box takes clicks on the rectangle the dialog gives it: from 50
-// pixels in to 300, on the button row 55 pixels above the dialog's foot, as
+// The tick box takes clicks on the rectangle the dialog gives it: from 16
+// pixels in, 250 wide, on the button row 8 pixels above the dialog's foot, as
 // high as the close button. A click on the map beside the dialog, level with
 // the box, is not a click on it.
 TEST_F(HintPanelTest, TheTickBoxTakesClicksOnItsOwnRectangleOnly)
@@ -465,7 +469,7 @@ TEST_F(HintPanelTest, TheTickBoxTakesClicksOnItsOwnRectangleOnly)
     const int32_t height = hint->bottom - hint->top;
     const FrameRect button = GetUiArt().GetFrameRect(HintPanel::kButtonArt, HintPanel::kButtonFrame);
     EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}),
-              (std::array<int32_t, 4>{50, height - 55, 300, height - 55 + button.height}));
+              (std::array<int32_t, 4>{16, height - 8 - button.height, 266, height - 8}));
     const int32_t y = box.originY + box.top;
     panels.DrawAll(nullptr);
     for (const int32_t x : {hint->left - 20, hint->right + 20}) {
@@ -547,3 +551,59 @@ TEST_F(HintPanelTest, TheBoxSwitchesTimedHintsAndTheButtonCloses)
 }
 
 }  // namespace
+
+// A hint is given time to be read: its reading time runs from the first
+// frame that shows its text, and starts again for each new text.
+TEST_F(HintPanelTest, AHintIsReadLongEnoughOnlyAfterItsReadingTimeOnTheScreen)
+{
+    HintPanel* hint = Open("Select your people.");
+    ASSERT_NE(hint, nullptr);
+    const uint32_t reading = HintPanel::ReadingMs(std::string("Select your people.").size());
+    EXPECT_GE(reading, 5000u + 100u * 19u);
+    services.now += reading * 2;
+    EXPECT_FALSE(hint->ReadLongEnough(services.now)) << "a text never drawn counts as read";
+    panels.DrawAll(nullptr);
+    const uint32_t shown = services.now;
+    EXPECT_FALSE(hint->ReadLongEnough(shown + reading - 1));
+    panels.DrawAll(nullptr);
+    EXPECT_TRUE(hint->ReadLongEnough(shown + reading));
+    hint->SetText("Now give them the gather job.");
+    EXPECT_FALSE(hint->ReadLongEnough(shown + reading * 3)) << "the new text was read before it was drawn";
+    services.now = shown + reading * 3;
+    panels.DrawAll(nullptr);
+    const uint32_t longer = HintPanel::ReadingMs(std::string("Now give them the gather job.").size());
+    EXPECT_FALSE(hint->ReadLongEnough(services.now + longer - 1));
+    EXPECT_TRUE(hint->ReadLongEnough(services.now + longer));
+}
+
+// A press made on the box ends on the box. When the text moves on while the
+// button is held, the release does nothing, not even on the close button: the
+// player has not seen the new text. The next click closes it.
+TEST_F(HintPanelTest, AReleaseAfterTheTextMovedOnLeavesTheNewTextOpen)
+{
+    HintPanel* hint = Open("first");
+    ASSERT_NE(hint, nullptr);
+    panels.DrawAll(nullptr);
+    services.now += PanelManager::kSightMs;
+    int32_t x = 0, y = 0;
+    CentreOf(*hint->closeButton, x, y);
+    EXPECT_TRUE(panels.OnLButtonDown(x, y));
+    hint->SetText("second");
+    panels.DrawAll(nullptr);
+    EXPECT_TRUE(panels.OnLButtonUp(x, y));
+    ASSERT_EQ(panels.FindPanel(PANEL_CREDITS), hint) << "the release closed a text the player had not seen";
+    EXPECT_EQ(hint->hintText, "second");
+    // The box was closed while a press on it was held: its release still
+    // ends with the panels, not on the world beneath.
+    EXPECT_TRUE(panels.OnLButtonDown(x, y));
+    panels.ClosePanelsOfType(PANEL_CREDITS);
+    EXPECT_TRUE(panels.OnLButtonUp(x, y));
+    // A new box: a click on its button, press and release, closes it.
+    hint = Open("third");
+    ASSERT_NE(hint, nullptr);
+    panels.DrawAll(nullptr);
+    services.now += PanelManager::kSightMs;
+    EXPECT_TRUE(panels.OnLButtonDown(x, y));
+    EXPECT_TRUE(panels.OnLButtonUp(x, y));
+    EXPECT_EQ(panels.FindPanel(PANEL_CREDITS), nullptr);
+}

@@ -10,7 +10,7 @@ namespace {
 // One step of an event sequence.
 struct Step {
     char op;  // d draw, D/U left press/release, R/r right press/release, b double click, m middle release, k key,
-              // t the clock on by x ms, s a move with no button held (UpdateSight)
+              // t the clock on by x ms, s a move with no button held (UpdateSight), x closes the panel in slot x
     int32_t x = 0, y = 0;
 };
 
@@ -184,6 +184,18 @@ TEST_F(PanelEventsTest, EventSequences)
          {{39, Floating("F", kLeft)}, {0, With(At("M", kRight), [](PanelSpec& s) { s.modal = true; })}},
          {{'d'}, {'t', 400}, {'D', 5, 5}},
          "F.Draw(-100,-100,0) M.Draw(7,9,0) M.LDown(1)", "F M", 1, "", false},
+        {"a click begun on a panel ends with the panels wherever its release falls",
+         {{3, At("A", kLeft)}},
+         {{'d'}, {'D', 5, 5}, {'U', 150, 50}},
+         "A.Draw(7,9,0) A.LDown(0) A.LUp(1)", "A", 0, "", true},
+        {"also when the box it began on closed while the button was held",
+         {{39, Floating("F", kLeft)}},
+         {{'d'}, {'t', 400}, {'D', 5, 5}, {'x', 0}, {'U', 5, 5}},
+         "F.Draw(7,9,0) F.LDown(0) ~F", "", 0, "", true},
+        {"and only that click: the next one begun beside the panels ends beside them",
+         {{3, At("A", kLeft)}},
+         {{'d'}, {'D', 5, 5}, {'U', 150, 50}, {'D', 150, 50}, {'U', 5, 5}, {'D', 150, 50}, {'U', 160, 50}},
+         "A.Draw(7,9,0) A.LDown(0) A.LUp(1) A.LDown(1) A.LUp(0) A.LDown(1) A.LUp(1)", "A", 0, "", false},
         {"a release without a press and a key with nothing open are harmless",
          {},
          {{'U', 5, 5}, {'k', 13}, {'r', 5, 5}},
@@ -209,6 +221,7 @@ TEST_F(PanelEventsTest, EventSequences)
             case 'k': result = panels.OnKey(1, 2, step.x); break;
             case 't': services.now += uint32_t(step.x); break;
             case 's': panels.UpdateSight(); break;
+            case 'x': panels.DestroyPanelAt(step.x); break;
             }
         }
         EXPECT_EQ(TakeLog(), c.log);

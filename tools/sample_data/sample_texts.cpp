@@ -287,7 +287,7 @@ const std::vector<SampleText>& SampleTexts()
         {382, "Leave the network game?"},
         {383, "Newborns will"},
         {384, "(closed)"},
-        {385, "Back"},
+        {385, "Close"},
         {386, "Newborns"},
         {387, "Newborns carry"},
         {388, "OK"},

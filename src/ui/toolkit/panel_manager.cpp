@@ -7,6 +7,7 @@
 #include "world/sound_id.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 PanelManager* g_panelManager = nullptr;
@@ -370,6 +371,11 @@ bool PanelManager::Route(Event event, int32_t x, int32_t y)
     if (event == Event::LButtonUp) buttonHeld_ = 0;
     UiPanel* hit = PanelAtPoint(x, y);
     captured_ = hit;
+    // A click that began on a panel ends with the panels, wherever the
+    // release falls and whatever became of that panel meanwhile.
+    bool pressedOnPanel = false;
+    if (event == Event::LButtonDown || event == Event::LButtonDblClk) leftPressOnPanel_ = hit != nullptr;
+    if (event == Event::LButtonUp) pressedOnPanel = std::exchange(leftPressOnPanel_, false);
     BeginDispatch();
     for (int slot = 0; slot < kSlots; ++slot) {
         UiPanel* panel = slots_[size_t(slot)];
@@ -404,7 +410,7 @@ bool PanelManager::Route(Event event, int32_t x, int32_t y)
         ClosePanelsOfType(PANEL_COMMANDS);
     }
     EndDispatch();
-    return hit != nullptr;
+    return hit != nullptr || pressedOnPanel;
 }
 
 bool PanelManager::OnLButtonDown(int32_t x, int32_t y)

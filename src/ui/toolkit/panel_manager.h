@@ -97,8 +97,10 @@ public:
 
     // The routers (window thread): each offers the event to every panel that
     // takes events and reports whether a panel was under the point (it may
-    // already be gone). A press (left, double or right) first updates what is
-    // in sight.
+    // already be gone); a left release also reports true when the left press
+    // it ends was on a panel, so that a click begun on a panel never acts on
+    // what lies beneath. A press (left, double or right) first updates what
+    // is in sight.
     bool OnLButtonDown(int32_t x, int32_t y);
     bool OnLButtonUp(int32_t x, int32_t y);
     bool OnLButtonDblClk(int32_t x, int32_t y);
@@ -179,6 +181,8 @@ private:
     UiPanel* messageLog_ = nullptr;
     UiPanel* tribeList_ = nullptr;
     std::atomic<uint8_t> buttonHeld_{0};
+    // The left press now held was on a panel.
+    bool leftPressOnPanel_ = false;
     std::bitset<kPanelTypeCount> reportedMissing_;
     int dispatchDepth_ = 0;
     UiPanel* handling_ = nullptr;
