@@ -30,7 +30,6 @@
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(90);
-constexpr uint32_t kMenuBrown = 0x734929;
 // The attack pointer of the sample cursor art: a red cross centred on the
 // pointer, each arm at least four pixels long.
 constexpr uint32_t kCrossRed = 0xF72921;
@@ -126,13 +125,7 @@ TEST_F(FoeClick, EachFoeClickedBesideTheGuardIsAttackedAndFalls)
     const std::optional<ScenarioPlaces> plains = probe.Scenario("great_plains.scn");
     ASSERT_TRUE(plains.has_value());
 
-    StartGame();
-    const Rect& window = layout.menuWindow;
-    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    });
-    ASSERT_FALSE(menu.Empty());
-    const Frame loaded = SloadOverMenu("02_loaded", "great_plains.scn", menu, layout);
+    const Frame loaded = StartWithScenario("great_plains.scn", layout);
     ASSERT_FALSE(loaded.Empty());
 
     // An open spot on the grass south of the lake in the middle of the

@@ -87,6 +87,15 @@ Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& s
         name, [&](const Frame& f) { return WorldInPlay(f, layout) && f.ChangedShare(menu, layout.view) > 0.5; });
 }
 
+Frame ScreenFixture::StartWithScenario(const std::string& scenario, const ScreenLayout& layout)
+{
+    StartGame();
+    if (HasFatalFailure()) return {};
+    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) { return MainMenuShown(f, layout); });
+    if (menu.Empty()) return {};
+    return SloadOverMenu("02_loaded", scenario, menu, layout);
+}
+
 void ScreenProgram::Start(const fs::path& data, const fs::path& own)
 {
     for (const char* folder : {"config", "home", "run"}) fs::create_directories(own / folder);

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +21,6 @@ namespace {
 constexpr auto kDeadline = std::chrono::seconds(90);
 // The name shows as soon as the page is next drawn; a pointer move draws it.
 constexpr auto kNameShown = std::chrono::seconds(20);
-constexpr uint32_t kMenuBrown = 0x734929;
 
 class SelectionPageNames : public ScreenFixture {
 protected:
@@ -52,21 +50,13 @@ std::pair<size_t, size_t> WhiteLettersCompared(const Frame& f, const DrawnPanel&
 TEST_F(SelectionPageNames, EachStatisticPictureIsNamedWhileThePointerRestsOnIt)
 {
     LayoutProbe probe(data);
-    ASSERT_TRUE(probe.Ready());
-    const std::optional<ScreenLayout> found = probe.Screens();
-    ASSERT_TRUE(found.has_value());
-    const ScreenLayout& layout = *found;
+    ScreenLayout layout;
+    ASSERT_NO_FATAL_FAILURE(LayOutScreens(probe, layout));
     ASSERT_EQ(layout.statistics.size(), 5u);
     ASSERT_EQ(layout.statisticNames.size(), 5u);
     const Rect& title = layout.selectionTitle;
 
-    StartGame();
-    const Rect& window = layout.menuWindow;
-    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) {
-        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
-    });
-    ASSERT_FALSE(menu.Empty());
-    const Frame loaded = SloadOverMenu("02_loaded", "great_plains.scn", menu, layout);
+    const Frame loaded = StartWithScenario("great_plains.scn", layout);
     ASSERT_FALSE(loaded.Empty());
 
     // H selects the campfire: the title line names it.
