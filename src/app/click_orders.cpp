@@ -2,6 +2,7 @@
 
 #include "app/held_object.h"
 #include "app/order_tests.h"
+#include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/placement_result_id.h"
 #include "net/command_sender.h"
@@ -17,6 +18,8 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -217,6 +220,57 @@ void MoveGroupInFormation(int32_t column, int32_t row, int32_t group, bool waypo
     }
 }
 
+bool TakesNoClickOrders(BaseObject* o)
+{
+    if (!o) return false;
+    const int32_t category = o->GetCategory();
+    return IsStructureCategory(category) && category != ObjectCategory::Raft &&
+           category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol;
+}
+
+bool SelectionTakesNoClickOrders()
+{
+    const Gamestate* state = GetGamestate();
+    const PlayerObjectList* list = state ? state->GetPlayerList(state->localPlayer) : nullptr;
+    bool any = false;
+    for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
+        HeldObject held(o);
+        if (!held.get() || !o->IsSelected()) continue;
+        if (!TakesNoClickOrders(o)) return false;
+        any = true;
+    }
+    return any;
+}
+
+bool IsSiteExploredByLocalPlayer(int32_t type, HexPos hex)
+{
+    const HexMap* map = GetHexMap();
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!map || !table || !ObjectTypeTable::IsValidType(type)) return IsExploredByLocalPlayer(hex);
+    const int32_t footprint = HexesWithinRadius(std::max<int32_t>(table->Type(type).FootprintRadius - 1, 0));
+    for (int32_t i = 0; i < footprint; ++i) {
+        const HexPos at = map->GetSpiralHex(hex.col, hex.row, 0, i);
+        if (map->ContainsCoord(at.col, at.row) && !IsExploredByLocalPlayer(at)) return false;
+    }
+    return true;
+}
+
+uint8_t TestLocalSite(int32_t type, HexPos hex, PlacementRefusalId* why)
+{
+    const Gamestate* state = GetGamestate();
+    const HexMap* map = GetHexMap();
+    if (why) *why = PlacementRefusalId::None;
+    if (!state || !map) {
+        if (why) *why = PlacementRefusalId::Other;
+        return ToUnderlying(PlacementResultId::Refused);
+    }
+    if (!IsSiteExploredByLocalPlayer(type, hex)) {
+        if (why) *why = PlacementRefusalId::Unexplored;
+        return ToUnderlying(PlacementResultId::Refused);
+    }
+    return map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, true, false, why);
+}
+
 bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t selectedCount, uint8_t flag,
                        PlacementRefusalId* why)
 {
@@ -228,8 +282,7 @@ bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t s
     if (!state || !map || !table || !sender || !ObjectTypeTable::IsValidType(type)) return false;
     if (table->Type(type).Category == ObjectCategory::Temple) return false;
     const int32_t player = state->localPlayer;
-    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false, why) == PlacementResultId::Refused)
-        return false;
+    if (TestLocalSite(type, hex, why) == PlacementResultId::Refused) return false;
     sender->SendPlaceSignpost(type, player, hex.col, hex.row, flag);
     if (selected && selected->GetJob() == JobId::Build) {
         sender->SendAction(selected, type + ToUnderlying(OrderCodeId::BuildFlag), hex.col, hex.row);

@@ -59,6 +59,14 @@ public:
 // outside 1..8, none off the map.
 bool IsExploredByLocalPlayer(HexPos hex);
 
+// Whether `o` is a building that takes no click orders: a structure other
+// than a raft, a siege engine or the golem, or a rock idol. With such
+// buildings selected a click selects what it is on instead.
+bool TakesNoClickOrders(BaseObject* o);
+// Whether the local player has objects selected and every one of them
+// takes no click orders.
+bool SelectionTakesNoClickOrders();
+
 // The order a click on `target` (null: the ground) at `hex` means for unit
 // `unit`, with Alt and Ctrl as given; sends nothing.
 ClickOrder DecideClickOrder(BaseObject* unit, BaseObject* target, HexPos hex, uint8_t alt, uint8_t ctrl);
@@ -88,10 +96,21 @@ ClickOrder GiveClickOrder(BaseObject* unit, BaseObject* target, HexPos hex, int3
 // each while `waypoint`. Nothing while the tribe keeps no formations.
 void MoveGroupInFormation(int32_t column, int32_t row, int32_t group, bool waypoint, ClickOrderHost& host);
 
+// Whether the local player has explored every hex a building of `type`
+// standing at `hex` covers (its footprint, which its placement outline
+// shows; at least the hex itself). Hexes off the map are left to the
+// placement test.
+bool IsSiteExploredByLocalPlayer(int32_t type, HexPos hex);
+// The placement test of a new site of the local player's, as the placement
+// outline shows it and as a click places it: HexMap::CanPlaceObject, but a
+// site that reaches ground the player has not explored is refused first
+// (`why` Unexplored), so nothing is built, or judged, on ground unseen.
+uint8_t TestLocalSite(int32_t type, HexPos hex, PlacementRefusalId* why = nullptr);
+
 // Places a site of the placement type `type` for the local player at `hex`
 // and sends the selected builders to it (the primary selected object when
 // it has the build job, else every selected builder of a group of
-// `selectedCount`). False when the type cannot stand there, with `why`
+// `selectedCount`). False when the type cannot stand there (TestLocalSite), with `why`
 // (when given) saying which test refused it, or when nothing could be sent
 // (`why` then None).
 bool PlaceBuildingSite(int32_t type, HexPos hex, BaseObject* selected, int32_t selectedCount, uint8_t flag,

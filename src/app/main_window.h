@@ -235,6 +235,8 @@ public:
     // own units (GiveClickOrders, click_orders.h).
     void ClickWithOneSelected(BaseObject* sel, BaseObject* picked, HexPos hex);
     void ClickWithGroup(BaseObject* sel, BaseObject* picked, HexPos hex);
+    // The selection moves to `target` when it can be selected.
+    void SelectInstead(BaseObject* target);
     // The click's orders for the selection (GiveClickOrders) with the keys
     // held now, the units' voices and this view's unit icons.
     void GiveViewClickOrders(BaseObject* sel, BaseObject* picked, HexPos hex);

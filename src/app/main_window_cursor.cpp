@@ -171,7 +171,9 @@ void MainWindow::ChooseCursor(HexPos hex, BaseObject* object)
     } memoScope(pickedItemMemo_);
     const bool hexExplored = IsExploredByLocalPlayer(hex);
     const bool objectExplored = object && IsExploredByLocalPlayer(object->HexPosition);
-    if (hexExplored && ChoosePlacementCursor(hex)) return;
+    // Placement shows its outline over unexplored ground too, refused there,
+    // as the click would refuse it.
+    if (ChoosePlacementCursor(hex)) return;
     if (ChooseRitualCursor(hexExplored, object, hex)) return;
     if (ChooseEdgeScrollCursor() || ChooseDragCursor()) return;
 
@@ -218,7 +220,7 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
     const HexMap* map = GetHexMap();
     if (!state || !map) return ToUnderlying(PlacementResultId::Refused);
     const int32_t type = state->placementType, player = state->localPlayer;
-    int32_t verdict = map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false);
+    int32_t verdict = TestLocalSite(type, hex);
     int32_t size = FootprintRadius(type) + 1;
     if (lineStarted) {
         const ViewHex last = lineCount > 0 ? hexList[lineCount - 1] : ViewHex{};
@@ -226,11 +228,12 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
         if (type == ObjectTypeId::Road) verdict = TestStraightPath(*map, from, to, type, player);
         if (type == ObjectTypeId::Trench) verdict = TestStraightPathHigh(*map, from, to, type, player);
         if (last.col >= 0 && last.row >= 0) {
-            // Every hex the line steps onto must take the type.
+            // Every hex the line steps onto must take the type (and be
+            // explored: the pointer's hex is the last step).
             HexCoord at{last.col, last.row};
             for (int32_t steps = 0; at.Differs(hex.col, hex.row) && steps < 4096; ++steps) {
                 at.StepToward(hex.col, hex.row);
-                if (map->CanPlaceObject(at.col, at.row, 0, type, player, true, false) == PlacementResultId::Refused) verdict = ToUnderlying(PlacementResultId::Refused);
+                if (TestLocalSite(type, HexPos(at.col, at.row, 0)) == PlacementResultId::Refused) verdict = ToUnderlying(PlacementResultId::Refused);
             }
         }
         if (verdict != PlacementResultId::Refused)
@@ -283,7 +286,7 @@ bool MainWindow::ChooseRitualCursor(bool hexExplored, BaseObject* object, HexPos
         ok = state->LaunchAtSpellTargets(player, at.col, at.row, at.level, ToUnderlying(ObjectTypeId::Crystal147), 0, ritual) != 0;
     }
     if (footprintType >= 0) {
-        int32_t verdict = map->CanPlaceObject(hex.col, hex.row, hex.level, footprintType, player, true, false);
+        int32_t verdict = TestLocalSite(footprintType, hex);
         if (verdict == PlacementResultId::OverBurnable) verdict = ToUnderlying(PlacementResultId::RoughSite);
         cursor->SetFootprint(verdict, FootprintRadius(footprintType) + 1);
         if (hexExplored) {
@@ -334,6 +337,11 @@ bool MainWindow::ChooseGroupOrderCursor(BaseObject* object, HexPos hex)
 {
     const Gamestate* state = GetGamestate();
     if (!state || GetEffectiveSelectionCount() <= 1) return false;
+    if (!platform::IsKeyDown(platform::VK_SHIFT) && SelectionTakesNoClickOrders()) {
+        // Buildings take no orders: as with one, a click selects.
+        Show(object && object->CanBeSelected(true, true) ? CursorShape::Select : CursorShape::Normal);
+        return true;
+    }
     if (platform::IsKeyDown(platform::VK_MENU)) {
         Show(CursorShape::Move);
         return true;
@@ -387,8 +395,7 @@ bool MainWindow::ChooseSingleOrderCursor(BaseObject* sel, BaseObject* object, He
         Show(CursorShape::Select);
         return true;
     }
-    const int32_t category = sel->GetCategory();
-    if (IsStructureCategory(category) && category != ObjectCategory::Raft && category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol) {
+    if (TakesNoClickOrders(sel)) {
         Show(selectable ? CursorShape::Select : CursorShape::Normal);
         return true;
     }

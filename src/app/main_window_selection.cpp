@@ -6,7 +6,6 @@
 
 #include "app/click_orders.h"
 #include "app/held_object.h"
-#include "app/ritual_aim.h"
 #include "audio/sound_manager.h"
 #include "core/user_settings.h"
 #include "map/hex_map.h"
@@ -23,6 +22,7 @@
 #include "render/display_host.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
+#include "ui/refusal_notice.h"
 #include "ui/side_bar/side_bar.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
@@ -143,7 +143,7 @@ void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
         // The click that would have ended placement says why it could not:
         // red ground alone does not tell the player what to look for.
         if (endPlacement && why != PlacementRefusalId::None)
-            TellPlayer(PlacementRefusalMessage(GetObjectTypeText(state->placementType), why));
+            TellPlayer(PlacementRefusalNotice(GetObjectTypeText(state->placementType), why));
         return;
     }
     if (endPlacement) {

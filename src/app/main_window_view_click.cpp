@@ -27,6 +27,7 @@
 #include "render/sprite_manager.h"
 #include "ui/command_panel.h"
 #include "ui/command_vocabulary.h"
+#include "ui/refusal_notice.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
@@ -63,8 +64,6 @@ void PlayTypeVoice(BaseObject* u, bool acknowledge)
 }
 void Acknowledge(BaseObject* u) { PlayTypeVoice(u, true); }
 void Refuse(BaseObject* u) { PlayTypeVoice(u, false); }
-
-bool IsStructure(BaseObject* o) { return IsStructureCategory(o->GetCategory()); }
 
 // A signpost, a site under construction, a pterodactyl that can drop what
 // it holds, or a hut or nest: objects whose icon is an action of its own.
@@ -149,6 +148,10 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
     const bool exploredHex = IsExploredByLocalPlayer(hex);
     const bool exploredTarget = target.get() && IsExploredByLocalPlayer(target.get()->HexPosition);
     if (!exploredHex && !exploredTarget) {
+        // A ritual is never aimed at unexplored ground: it stays pending,
+        // and the message line says why, or the click would seem lost.
+        if (state->pendingSpell != RitualId::None)
+            TellPlayer(RitualRefusalMessage(state->pendingSpell, RitualAimRefusal::Unexplored));
         GiveViewClickOrders(sel.get(), target.get(), hex);
         return;
     }
@@ -172,7 +175,6 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
 void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
 {
     Gamestate* state = GetGamestate();
-    const HexMap* map = GetHexMap();
     const ObjectTypeTable* table = GetObjectTypeTable();
     CommandSender* sender = GetCommandSender();
     const int32_t r = state->pendingSpell;
@@ -189,8 +191,9 @@ void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
     } else if (ritual.NeedsTarget) {
         why = WhyRitualMissesObject(r, target);
     } else if (r == RitualId::RaiseTotemPole || r == RitualId::RaiseAltar || r == RitualId::RaiseTemple) {
+        // The test the ritual's outline shows.
         const int32_t type = r == RitualId::RaiseTotemPole ? 61 : r == RitualId::RaiseAltar ? 65 : 69;
-        map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false, &site);
+        TestLocalSite(type, hex, &site);
     }
     const bool firstStored = state->spellTargetCol >= 0 || state->spellTargetRow >= 0;
     const HexPos first = firstStored ? HexPos(state->spellTargetCol, state->spellTargetRow) : hex;
@@ -198,7 +201,7 @@ void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
         !(state->timedEvents && state->timedEvents->CanActAt(uint32_t(r), hex, first)))
         why = RitualAimRefusal::GroundBusy;
     if (site != PlacementRefusalId::None) {
-        TellPlayer(PlacementRefusalMessage(GetRitualText(r), site));
+        TellPlayer(PlacementRefusalNotice(GetRitualText(r), site));
         return;
     }
     if (why != RitualAimRefusal::None) {
@@ -281,15 +284,18 @@ void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* picked, HexPo
         if (!(sel->CanTakeOrders(true) && target->CanTakeOrders(true))) sel->SetSelected(false, false);
         return;
     }
-    const int32_t category = sel->GetCategory();
-    if (IsStructure(sel) && category != ObjectCategory::Raft && category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol) {
-        if (target && target->CanBeSelected(true, true)) {
-            ClearSelection();
-            target->SetSelected(true, false);
-        }
+    if (TakesNoClickOrders(sel)) {
+        SelectInstead(target);
         return;
     }
     GiveViewClickOrders(sel, picked, hex);
+}
+
+void MainWindow::SelectInstead(BaseObject* target)
+{
+    if (!target || !target->CanBeSelected(true, true)) return;
+    ClearSelection();
+    target->SetSelected(true, false);
 }
 
 void MainWindow::ClickWithGroup(BaseObject* sel, BaseObject* picked, HexPos hex)
@@ -303,6 +309,12 @@ void MainWindow::ClickWithGroup(BaseObject* sel, BaseObject* picked, HexPos hex)
             ClearSelection();
             target->SetSelected(true, false);
         }
+        return;
+    }
+    // Buildings take no orders: as with one selected, the click selects
+    // what it is on.
+    if (SelectionTakesNoClickOrders()) {
+        SelectInstead(target);
         return;
     }
     GiveViewClickOrders(sel, picked, hex);

@@ -2,7 +2,6 @@
 
 #include "core/id_enum.h"
 #include "core/text_id.h"
-#include "core/text_table.h"
 #include "map/hex_cell.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
@@ -15,6 +14,7 @@
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
+#include "ui/refusal_notice.h"
 #include "world/gamestate.h"
 
 bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
@@ -69,14 +69,28 @@ RitualAimRefusal WhyRitualMissesHex(int32_t ritual, HexPos hex)
     return RitualAimRefusal::GroundBusy;
 }
 
-std::string RitualRefusalMessage(int32_t ritual, RitualAimRefusal why)
+namespace {
+
+// The text of a refusal: the run of reasons in the order of the refusals,
+// but for an empty click what the ritual's rules take (one of the caster's
+// own or anyone's, a creature or a building), and for unexplored ground a
+// text of its own.
+int32_t RitualRefusalText(int32_t ritual, RitualAimRefusal why)
 {
-    const int32_t reason = ToUnderlying(TextId::FirstRitualAimRefusal) + int32_t(why) - 1;
-    return std::string(GetRitualText(ritual)) + ": " + GetText(reason);
+    if (why == RitualAimRefusal::Unexplored) return ToUnderlying(TextId::RitualGroundUnexplored);
+    if (why == RitualAimRefusal::NothingThere) {
+        const ObjectTypeTable* table = GetObjectTypeTable();
+        const int32_t rules = table && ritual > 0 && ritual < kRitualCount ? table->Ritual(ritual).TargetType & 0xff : 0;
+        const bool own = rules & kTargetOwnedByCaster;
+        if (rules & kTargetNotStructure) return ToUnderlying(own ? TextId::RitualWantsOwnCreature : TextId::RitualWantsCreature);
+        if (rules & kTargetStructure) return ToUnderlying(own ? TextId::RitualWantsOwnBuilding : TextId::RitualWantsBuilding);
+    }
+    return ToUnderlying(TextId::FirstRitualAimRefusal) + int32_t(why) - 1;
 }
 
-std::string PlacementRefusalMessage(const std::string& name, PlacementRefusalId why)
+}  // namespace
+
+std::string RitualRefusalMessage(int32_t ritual, RitualAimRefusal why)
 {
-    const int32_t reason = ToUnderlying(TextId::FirstPlacementRefusal) + int32_t(why) - 1;
-    return name + ": " + GetText(reason);
+    return RefusalNotice(GetRitualText(ritual), RitualRefusalText(ritual, why));
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "map/hex_types.h"
-#include "map/placement_refusal_id.h"
 
 class BaseObject;
 
@@ -26,6 +25,7 @@ enum class RitualAimRefusal : uint8_t {
     DryOrSea,       // dry ground or the sea
     DryOrTar,       // dry ground or tar
     GroundBusy,     // too near another ritual's work, or ground it cannot change now
+    Unexplored,     // ground the player has not explored
 };
 
 // The ritual's target rules (the low byte of its record's target word)
@@ -43,7 +43,6 @@ bool CanAimRitualAtHex(int32_t ritual, HexPos hex);
 // the ritual.
 RitualAimRefusal WhyRitualMissesHex(int32_t ritual, HexPos hex);
 
-// The message line's words for a refused aim or a refused building site:
-// "NAME: reason".
+// The message line's words for a refused aim: "NAME: reason". Where the
+// click found nothing to aim at, the reason says what the ritual takes.
 std::string RitualRefusalMessage(int32_t ritual, RitualAimRefusal why);
-std::string PlacementRefusalMessage(const std::string& name, PlacementRefusalId why);

@@ -47,6 +47,13 @@ enum class TextId : int32_t {
     // out.
     FirstRitualAimRefusal = 293,
     FirstPlacementRefusal = 305,
+    // What a ritual aimed at an object takes, when the click found nothing
+    // there, and why it cannot be aimed at ground not yet explored.
+    RitualWantsCreature = 320,
+    RitualWantsOwnCreature = 321,
+    RitualWantsBuilding = 322,
+    RitualWantsOwnBuilding = 323,
+    RitualGroundUnexplored = 324,
     QuarryDugOut = 285,
     // Hint panel.
     HintsTitle = 232,

@@ -207,10 +207,12 @@ DisplayManager::OutlinePlan DisplayManager::PlanHexOutlines() const
         plan.runs = false;
         return plan;
     }
-    // Nothing is outlined over a hex the local player has not explored.
+    // Over a hex the local player has not explored the outline shows red:
+    // nothing can be placed or aimed there, and the player sees where the
+    // pointer stands.
     const int32_t player = state->localPlayer;
     if (player >= 1 && player <= 8 && !(map->GetCell(P.col, P.row) && map->IsExploredBy(P.col, P.row, player)))
-        return plan;
+        plan.verdict = ToUnderlying(PlacementResultId::Refused);
 
     auto route = [&](int32_t i) {
         return i >= 0 && i < 40 ? inputs.routeHexes[size_t(i)] : HexCoord{-1, -1};

@@ -1,6 +1,8 @@
 // The cursor chain over the world view: from the selection, what lies under
 // the pointer, the held keys and the view's modes, which shape the cursor
-// shows. One table of situations, each against the shape it must give.
+// shows. One table of situations, each against the shape it must give; the
+// placement outline's verdict; and a group of buildings, which the pointer
+// and the click both treat as one building: a click selects.
 #include "app/main_window.h"
 #include "audio/sound_manager.h"
 #include "map/hex_cell.h"
@@ -34,6 +36,7 @@ class Unit : public ListedObject {
 public:
     bool IsSelected() override { return selected; }
     bool CanBeSelected(bool, bool) override { return selectable; }
+    void SetSelected(bool on, bool) override { selected = on; }
     int32_t ComputeDamage(BaseObject*, int32_t mode) override { return mode == 1 ? hurts : 0; }
     bool selected = false, selectable = true;
     int32_t hurts = 0;
@@ -77,6 +80,7 @@ protected:
         enemy = Add(3, kCroMale, kEnemy, 0, 0, HexPos(24, 20, 0));
         hut = Add(4, kHut, kLocal, 0, 0, HexPos(26, 26, 0));
         raft = Add(5, kRaft, kLocal, 0, 0, HexPos(32, 20, 0));
+        carver = Add(6, kHut, kLocal, 0, 0, HexPos(28, 26, 0));
     }
     void TearDown() override
     {
@@ -108,7 +112,7 @@ protected:
     // Selects exactly these objects; one of them becomes the primary.
     void Select(std::vector<Unit*> units)
     {
-        for (Unit* u : {fighter, builder, enemy, hut, raft}) u->selected = false;
+        for (Unit* u : {fighter, builder, enemy, hut, raft, carver}) u->selected = false;
         for (Unit* u : units) u->selected = true;
         window.SelectObject(units.size() == 1 ? units[0] : nullptr);
         window.selectedCount = int32_t(units.size());
@@ -120,7 +124,7 @@ protected:
     PanelManager panels;
     MouseCursor cursor;
     MainWindow window;
-    Unit *fighter = nullptr, *builder = nullptr, *enemy = nullptr, *hut = nullptr, *raft = nullptr;
+    Unit *fighter = nullptr, *builder = nullptr, *enemy = nullptr, *hut = nullptr, *raft = nullptr, *carver = nullptr;
 };
 
 TEST_F(CursorChoiceTest, TheChainGivesTheFirstDecidingShape)
@@ -153,6 +157,17 @@ TEST_F(CursorChoiceTest, TheChainGivesTheFirstDecidingShape)
         {"a walker over unexplored ground", {fighter}, nullptr, dark, 300, 200, nullptr, CursorShape::Move},
         {"an empty raft over unexplored ground", {raft}, nullptr, dark, 300, 200, nullptr, CursorShape::CannotMove},
         {"a hut over unexplored ground", {hut}, nullptr, dark, 300, 200, nullptr, CursorShape::Normal},
+        {"placement over unexplored ground", {fighter}, nullptr, dark, 300, 200,
+         [&] {
+             window.placementMode = 1;
+             gs->SetPlacementType(kHut);
+         },
+         CursorShape::Footprint},
+        {"a group of buildings over an own unit", {hut, carver}, fighter, ground, 300, 200, nullptr,
+         CursorShape::Select},
+        {"a group of buildings over ground", {hut, carver}, nullptr, ground, 300, 200, nullptr, CursorShape::Normal},
+        {"a group of buildings with Shift", {hut, carver}, fighter, ground, 300, 200,
+         [] { platform::SetKeyDown(platform::VK_SHIFT, true); }, CursorShape::Select},
         {"a group with Alt", {fighter, builder}, enemy, ground, 300, 200,
          [] { platform::SetKeyDown(platform::VK_MENU, true); }, CursorShape::Move},
         {"a group with Shift", {fighter, builder}, enemy, ground, 300, 200,
@@ -236,6 +251,52 @@ TEST_F(CursorChoiceTest, ThePlacementOutlineCarriesTheVerdictAndTheRings)
     window.hexList[0] = ViewHex{28, 20, 0};
     window.ChooseCursor(HexPos(40, 20, 30), nullptr);
     EXPECT_EQ(cursor.previewVerdict, PlacementResultId::Refused);
+    // Its next point on unexplored ground: refused.
+    window.hexList[0] = ViewHex{56, 64, 0};
+    window.ChooseCursor(HexPos(61, 64, 30), nullptr);
+    EXPECT_EQ(cursor.previewVerdict, PlacementResultId::Refused);
+}
+
+// A building whose footprint, as the outline shows it, reaches ground not
+// yet explored is refused, as the click would refuse it; and over that
+// ground itself the outline is shown, refused.
+TEST_F(CursorChoiceTest, ThePlacementOutlineIsRefusedWhereItReachesUnexploredGround)
+{
+    window.placementMode = 1;
+    gs->SetPlacementType(kHut);
+    types->Type(kHut).FootprintRadius = 2;
+    struct Case {
+        const char* what;
+        HexPos hex;
+        bool refused;
+    } const cases[] = {
+        {"two hexes clear of the dark", HexPos(58, 64, 30), false},
+        {"its ring over the dark", HexPos(59, 64, 30), true},
+        {"over the dark", HexPos(62, 64, 30), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cursor.previewVerdict = ToUnderlying(PlacementResultId::LevelSite);
+        window.ChooseCursor(c.hex, nullptr);
+        EXPECT_EQ(cursor.shape(), CursorShape::Footprint);
+        EXPECT_EQ(cursor.previewVerdict == PlacementResultId::Refused, c.refused);
+        EXPECT_EQ(cursor.previewSize, 3);
+    }
+}
+
+// With only buildings selected a click on an own unit selects it, as with
+// one building selected; the pointer shows the selection it offers.
+TEST_F(CursorChoiceTest, AClickWithAGroupOfBuildingsSelectsTheUnitClicked)
+{
+    for (Unit* group : {hut, raft}) {
+        SCOPED_TRACE(group == hut ? "a hut and a carver" : "a raft and a carver");
+        Select({group, carver});
+        window.ClickWithGroup(nullptr, fighter, HexPos(20, 20, 0));
+        const bool selects = group == hut;
+        EXPECT_EQ(fighter->selected, selects);
+        EXPECT_EQ(group->selected, !selects);
+        EXPECT_EQ(carver->selected, !selects);
+    }
 }
 
 }  // namespace

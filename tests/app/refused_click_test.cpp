@@ -1,6 +1,8 @@
 // A click the game cannot carry out says why on the message line: a
-// building placed where it cannot stand, a ritual aimed where it cannot go.
-// Nothing is sent and the placement or the ritual stays for another try.
+// building placed where it cannot stand (also partly on ground not yet
+// explored), a ritual aimed where it cannot go or at ground not yet
+// explored; where the click found nothing, what the ritual takes. Nothing is
+// sent and the placement or the ritual stays for another try.
 #include "app/main_window.h"
 #include "app/ritual_aim.h"
 #include "core/text_id.h"
@@ -72,6 +74,8 @@ TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
          {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::MapEdge))}},
         {"ground not yet explored", HexPos(60, 60, 40), true,
          {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))}},
+        {"a site reaching ground not yet explored", HexPos(59, 60, 40), true,
+         {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))}},
         {"a hex inside a line", HexPos(3, 60, 40), false, {}},
     };
     for (const Case& c : cases) {
@@ -89,14 +93,29 @@ TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
 }
 
 // A ritual aimed at what it cannot take says which rule refused it, and
-// stays pending for the next click.
+// stays pending for the next click. A click on nothing says what the ritual
+// takes: never a building to one that refuses buildings.
 TEST_F(RefusedClick, ARitualAimedWhereItCannotGoSaysWhy)
 {
     ASSERT_NE(log, nullptr);
     constexpr int kHero = IdIndex(RitualId::Hero), kGeyser = IdIndex(RitualId::Geyser),
-                  kPetrify = IdIndex(RitualId::Petrify);
-    types.Ritual(kHero).TargetType = kTargetOwnedByCaster | kTargetMaleType | kTargetNotStructure;
-    types.Ritual(kHero).NeedsTarget = 1;
+                  kPetrify = IdIndex(RitualId::Petrify), kOffering = IdIndex(RitualId::Offering),
+                  kRefund = IdIndex(RitualId::Refund), kLightning = IdIndex(RitualId::LightningBolt),
+                  kDispel = IdIndex(RitualId::Dispel);
+    const struct {
+        int ritual;
+        int16_t rules;
+    } kRules[] = {
+        {kHero, kTargetOwnedByCaster | kTargetMaleType | kTargetNotStructure},
+        {kOffering, kTargetOwnedByCaster | kTargetNotStructure},
+        {kRefund, kTargetOwnedByCaster | kTargetStructure | kTargetWreckAccepted},
+        {kLightning, kTargetNotStructure},
+        {kDispel, kTargetCapability},
+    };
+    for (const auto& r : kRules) {
+        types.Ritual(r.ritual).TargetType = r.rules;
+        types.Ritual(r.ritual).NeedsTarget = 1;
+    }
     PageUnit& woman = Add(5, ToUnderlying(ObjectTypeId::NeanderthalFemale), 1);
     PageUnit& foe = Add(6, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
     PageUnit& stone = Add(7, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
@@ -105,26 +124,69 @@ TEST_F(RefusedClick, ARitualAimedWhereItCannotGoSaysWhy)
     tar.SetLiquid(LiquidType::Tar);
     tar.SetLiquidLevel(60);
     using enum RitualAimRefusal;
+    auto reason = [](RitualAimRefusal why) { return Reason(TextId::FirstRitualAimRefusal, int32_t(why)); };
+    auto text = [](TextId id) { return std::string(GetText(ToUnderlying(id))); };
     struct Case {
         const char* what;
         int32_t ritual;
         BaseObject* target;
         HexPos hex;
-        RitualAimRefusal why;
+        std::string reason;
     } const cases[] = {
-        {"nothing under the pointer", kHero, nullptr, HexPos(40, 40, 40), NothingThere},
-        {"a foe's man", kHero, &foe, HexPos(40, 40, 40), OwnOnly},
-        {"an own woman", kHero, &woman, HexPos(40, 40, 40), ManOnly},
-        {"a geyser in tar", kGeyser, nullptr, HexPos(50, 50, 40), DryOrSea},
-        {"a foe already stone", kPetrify, &stone, HexPos(40, 40, 40), CannotHold},
+        {"nothing under the pointer: a man of one's own", kHero, nullptr, HexPos(40, 40, 40),
+         text(TextId::RitualWantsOwnCreature)},
+        {"nothing under the pointer: a creature of one's own", kOffering, nullptr, HexPos(40, 40, 40),
+         text(TextId::RitualWantsOwnCreature)},
+        {"nothing under the pointer: a building of one's own", kRefund, nullptr, HexPos(40, 40, 40),
+         text(TextId::RitualWantsOwnBuilding)},
+        {"nothing under the pointer: anyone's creature", kLightning, nullptr, HexPos(40, 40, 40),
+         text(TextId::RitualWantsCreature)},
+        {"nothing under the pointer: a creature or a building", kDispel, nullptr, HexPos(40, 40, 40),
+         reason(NothingThere)},
+        {"a foe's man", kHero, &foe, HexPos(40, 40, 40), reason(OwnOnly)},
+        {"an own woman", kHero, &woman, HexPos(40, 40, 40), reason(ManOnly)},
+        {"a geyser in tar", kGeyser, nullptr, HexPos(50, 50, 40), reason(DryOrSea)},
+        {"a foe already stone", kPetrify, &stone, HexPos(40, 40, 40), reason(CannotHold)},
     };
     for (const Case& c : cases) {
         log->ClearMessages();
         gs->pendingSpell = c.ritual;
         window.AimPendingRitual(c.target, c.hex);
-        EXPECT_EQ(Said(), std::vector<std::string>{std::string(GetRitualText(c.ritual)) + ": " +
-                                                   Reason(TextId::FirstRitualAimRefusal, int32_t(c.why))})
-            << c.what;
+        EXPECT_EQ(Said(), std::vector<std::string>{std::string(GetRitualText(c.ritual)) + ": " + c.reason}) << c.what;
         EXPECT_EQ(gs->pendingSpell, c.ritual) << c.what << ": the ritual stays pending";
     }
+}
+
+// A ritual is never aimed at ground not yet explored: a click there leaves
+// it pending and says so; a totem pole whose footprint reaches such ground
+// is refused as its outline shows it, and rises on ground all explored.
+TEST_F(RefusedClick, ARitualAtGroundNotYetExploredSaysSo)
+{
+    ASSERT_NE(log, nullptr);
+    constexpr int kTotemRitual = IdIndex(RitualId::RaiseTotemPole);
+    ObjectType& totem = types.Type(ToUnderlying(ObjectTypeId::EarthTotemPole));
+    totem.Category = 21;
+    totem.FootprintRadius = 2;
+    totem.MovementClass = 2;
+    totem.HeightStoreys = 2;
+    const std::string name = GetRitualText(kTotemRitual);
+
+    const HexPos dark = window.ScreenToHex(300, 200);
+    map->GetCell(dark.col, dark.row)->SetExploredMask(0);
+    gs->pendingSpell = kTotemRitual;
+    window.OnViewClick(300, 200);
+    EXPECT_EQ(Said(), std::vector<std::string>{name + ": " + GetText(ToUnderlying(TextId::RitualGroundUnexplored))});
+    EXPECT_EQ(gs->pendingSpell, kTotemRitual);
+
+    log->ClearMessages();
+    map->GetCell(60, 60)->SetExploredMask(0);
+    window.AimPendingRitual(nullptr, HexPos(59, 60, 40));
+    EXPECT_EQ(Said(), std::vector<std::string>{
+                          name + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))});
+    EXPECT_EQ(gs->pendingSpell, kTotemRitual);
+
+    log->ClearMessages();
+    window.AimPendingRitual(nullptr, HexPos(40, 60, 40));
+    EXPECT_TRUE(Said().empty());
+    EXPECT_EQ(gs->pendingSpell, 0) << "cast on ground all explored";
 }

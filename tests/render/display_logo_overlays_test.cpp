@@ -179,11 +179,13 @@ TEST_F(FrameOverlayTest, PlacementPreviewSizesOutlineTheirFootprint)
     cursor.SetShape(7);
     EXPECT_FALSE(display.PlanHexOutlines().runs);
     cursor.SetShape(0);
-    // An unexplored hex under the pointer: none drawn, but the overlay runs.
+    // An unexplored hex under the pointer: the whole footprint, in red,
+    // whatever the cursor last measured.
     map.GetCell(10, 10)->SetExploredMask(0);
-    const DisplayManager::OutlinePlan hidden = display.PlanHexOutlines();
-    EXPECT_TRUE(hidden.runs);
-    EXPECT_TRUE(hidden.hexes.empty());
+    const DisplayManager::OutlinePlan unexplored = display.PlanHexOutlines();
+    EXPECT_TRUE(unexplored.runs);
+    EXPECT_EQ(unexplored.hexes.size(), 19u);
+    EXPECT_EQ(unexplored.verdict, PlacementResultId::Refused);
 }
 
 TEST_F(FrameOverlayTest, ASpellTargetLineIsGreenWithin25HexesAndRedBeyond)

@@ -88,14 +88,20 @@ Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& s
         name, [&](const Frame& f) { return WorldInPlay(f, layout) && f.ChangedShare(menu, layout.view) > 0.5; });
 }
 
+Frame ScreenFixture::StartWithScenario(const std::string& scenario, const ScreenLayout& layout)
+{
+    StartGame();
+    if (HasFatalFailure()) return {};
+    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) { return MainMenuShown(f, layout); });
+    if (menu.Empty()) return {};
+    return SloadOverMenu("02_loaded", scenario, menu, layout);
+}
+
 void ScreenFixture::ShowPlainSpot(LayoutProbe& probe, const ScreenLayout& layout, PlainSpot& out)
 {
     const std::optional<ScenarioPlaces> plains = probe.Scenario("great_plains.scn");
     ASSERT_TRUE(plains.has_value());
-    StartGame();
-    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) { return MainMenuShown(f, layout); });
-    ASSERT_FALSE(menu.Empty());
-    const Frame loaded = SloadOverMenu("02_loaded", "great_plains.scn", menu, layout);
+    const Frame loaded = StartWithScenario("great_plains.scn", layout);
     ASSERT_FALSE(loaded.Empty());
     // South of the lake in the middle of the plain.
     out.col = plains->mapWidth / 2 + 10, out.row = plains->mapHeight / 2 + 25;

@@ -161,6 +161,10 @@ protected:
     // the world fills the view and the side bar. Empty when it never did.
     Frame SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
                         const ScreenLayout& layout);
+    // Starts the program, presses Esc to the main menu (01_menu.png) and
+    // loads `scenario` over it: the settled picture of the world
+    // (02_loaded.png). Empty, after a failure, when either never showed.
+    Frame StartWithScenario(const std::string& scenario, const ScreenLayout& layout);
 
     // An open spot of grass in the middle of the Great Plains, where a test
     // sets a scene with the console: the hex (col, row), drawn within

@@ -223,6 +223,17 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
         if (!selection->buttons[i]) return std::nullopt;
         out.jobButtons.push_back(ControlRect(*selection->buttons[i]));
     }
+    if (!selection->labels[0]) return std::nullopt;
+    out.selectionTitle = ControlRect(*selection->labels[0]);
+    for (int k = 0; k < 5; ++k) {
+        if (!selection->pictures[size_t(k)]) return std::nullopt;
+        out.statistics.push_back(ControlRect(*selection->pictures[size_t(k)]));
+        selection->labels[0]->SetText(GetText(ToUnderlying(TextId::FirstStatistic) + k));
+        side->SetNeedsRedraw(1);
+        selection->SetNeedsRedraw(1);
+        out.statisticNames.push_back(DrawOpenPanels(panels, parts_->surface));
+        if (out.statisticNames.back().empty()) return std::nullopt;
+    }
     // Each menu's rows, as the menu itself tells a point's row.
     for (int menuNumber = 1; menuNumber <= 3; ++menuNumber) {
         const UiRect at = side->LabelRect(menuNumber);

@@ -54,6 +54,13 @@ struct ScreenLayout {
     // menus (Game, Speed, Info) as a game on one machine shows them.
     std::vector<Rect> pageTabs;
     std::vector<Rect> jobButtons;
+    // The selection page's five statistic pictures (strength, speed, smarts,
+    // spirit, armour), its title line, and the side bar drawn with the title
+    // showing each statistic's name alone, as the pointer on its picture
+    // shows it where there is no figure to add.
+    std::vector<Rect> statistics;
+    Rect selectionTitle;
+    std::vector<DrawnPanel> statisticNames;
     std::vector<Rect> menuLabels;
     std::vector<std::vector<Rect>> menuRows;
     // The side bar's minimap.

@@ -217,9 +217,16 @@ TEST_F(SelectionPageTest, StatisticPicturesAndPointerTexts)
     PointAt(*page->pictures[0]);
     page->Refresh();
     EXPECT_EQ(Text(*page, 0), "t27");
+    // The pointer moved to another picture: its name is drawn at once, and
+    // with the pointer still nothing is drawn again.
+    page->SetNeedsRedraw(0);
     PointAt(*page->pictures[4]);
     page->Refresh();
     EXPECT_EQ(Text(*page, 0), "t31 12");
+    EXPECT_TRUE(page->NeedsRedraw());
+    page->SetNeedsRedraw(0);
+    page->Refresh();
+    EXPECT_FALSE(page->NeedsRedraw());
     PointAt(*page->healthBar);
     page->Refresh();
     EXPECT_EQ(Text(*page, 0), "t145 1300/1500");

@@ -237,6 +237,13 @@ const std::vector<SampleText>& SampleTexts()
         {317, "a building is already planned there"},
         {318, "a raft needs open water"},
         {319, "nobody could board it there"},
+        // What a ritual aimed at an object takes, after its name, when the
+        // click found nothing there; and ground not yet explored.
+        {320, "click a creature"},
+        {321, "click one of your own creatures"},
+        {322, "click a building"},
+        {323, "click one of your own buildings"},
+        {324, "that ground is not yet explored"},
         {325, "Load a saved game"},
         {326, "Play with others"},
         {327, "Quit"},

@@ -6,6 +6,7 @@
 #include "core/text_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
+#include "ui/refusal_notice.h"
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -271,7 +272,7 @@ void BuildPage::RefuseBuilding(int32_t button)
     refusedButton = button;
     ShowLabel(*nameLabel, name, kStylePlain);
     ShowLabel(*costLabel, GetText(ToUnderlying(TextId::BuildNotKnown)), kStylePlain);
-    GetPageServices().AddNoticeMessage((name + ": " + GetText(ToUnderlying(TextId::BuildNotKnown))).c_str());
+    GetPageServices().AddNoticeMessage(RefusalNotice(name, ToUnderlying(TextId::BuildNotKnown)).c_str());
 }
 
 void BuildPage::ShowLabel(TextLabel& label, const std::string& text, int32_t style)

@@ -5,6 +5,7 @@
 #include "objects/object_texts.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
+#include "ui/refusal_notice.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
 
@@ -202,7 +203,7 @@ int32_t RitualPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             // the message log says so, and nothing becomes pending.
             const int32_t ritual = RitualForButton(j);
             GetPageServices().AddNoticeMessage(
-                (std::string(GetRitualText(ritual)) + ": " + GetText(ToUnderlying(TextId::CannotCastNow))).c_str());
+                RefusalNotice(GetRitualText(ritual), ToUnderlying(TextId::CannotCastNow)).c_str());
             break;
         }
         GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));

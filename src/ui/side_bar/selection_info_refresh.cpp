@@ -106,6 +106,10 @@ bool SelectionInfoPage::RefreshControls()
     SideBarPageServices& services = GetPageServices();
     Facts f;
     services.PointerPosition(f.pointerX, f.pointerY);
+    // The title line names the statistic picture or the bar under the
+    // pointer: a name that changes must be drawn, or the page goes on
+    // showing the name of where the pointer was before.
+    const std::string shownTitle = labels[0]->GetText();
 
     // The subject: the selection, the group, or the object under the pointer.
     BaseObject* selected = services.SelectedObject();
@@ -173,6 +177,7 @@ bool SelectionInfoPage::RefreshControls()
     const int32_t lineStyle = f.highlight ? kStyleEmphasis : kStylePlain;
     labels[1]->style = labels[2]->style = lineStyle;
     ShowStatistics(f);
+    if (labels[0]->GetText() != shownTitle) SetNeedsRedraw(1);
     if (f.subject) f.subject->Release();
     return true;
 }
