@@ -463,6 +463,13 @@ public:
     // kind: 17 wood, 20 stone, 25 gold and bone, 27 eggs.
     bool GoToKnownResource(int32_t kind) override;
     bool FindQuarryCell(int32_t retry) override;
+    // Whether the quarry search would still find ground to dig, the unit's
+    // own hex and other diggers' counted: while it does, the quarry is not
+    // dug out.
+    bool QuarryGroundLeft() override;
+    // How far round itself a gatherer looks for material: its throw range,
+    // and never less than a fixed few hexes.
+    int32_t GetSearchRadius();
     // buildType: a type number, or -1 for any.
     bool FindConstructionWork(int32_t buildType, int32_t far) override;
 
@@ -570,6 +577,11 @@ private:
     // A computer unit working for a carver searches round the carver first
     // (animate_object_work_searches.cpp).
     bool WorksForCarver();
+    // The quarry search: the best hex to dig within `radius` of the unit
+    // (of its carver first, unless retry), but neither its own hex nor one
+    // another digger holds unless anyLeft, which asks only whether any hex
+    // still gives stone. False when there is none.
+    bool BestQuarryCell(int32_t radius, bool retry, bool anyLeft, HexCoord& best);
     // Route record upkeep (animate_object_route.cpp).
     void ResetRoute();
     // One route step taken; past 127 the route counts as used up.

@@ -138,6 +138,8 @@ bool AnimateObject::WorksForCarver()
     return IsComputerControlled() && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Carver;
 }
 
+int32_t AnimateObject::GetSearchRadius() { return std::max<int32_t>(GetThrowRange(), kMinSearchRadius); }
+
 bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, int32_t retry)
 {
     const Tribe* tribe = LastOwnerTribe(*this);
@@ -157,8 +159,7 @@ bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, 
     if (aroundDestination) centre = Destination;
     else if (!retry && WorksForCarver()) centre = SecondTarget->HexPosition;
 
-    const int32_t radius = std::max<int32_t>(GetThrowRange(), kMinSearchRadius);
-    const int32_t cells = HexesWithinRadius(radius);
+    const int32_t cells = HexesWithinRadius(GetSearchRadius());
     const uint8_t reach = GetMovementLimit(7);
     const TerrainTypeTable* terrain = GetTerrainTypeTable();
     GatherYields yields;
@@ -262,27 +263,26 @@ bool AnimateObject::GoToKnownResource(int32_t kind)
     return true;
 }
 
-bool AnimateObject::FindQuarryCell(int32_t retry)
+bool AnimateObject::BestQuarryCell(int32_t radius, bool retry, bool anyLeft, HexCoord& best)
 {
     HexMap* map = GetHexMap();
     if (!map) return false;
     const HexPos centre = !retry && WorksForCarver() ? SecondTarget->HexPosition : HexPosition;
-    const int32_t cells = HexesWithinRadius(GetThrowRange());
+    const int32_t cells = HexesWithinRadius(radius);
     const uint8_t reach = GetMovementLimit(7);
     const TerrainTypeTable* terrain = GetTerrainTypeTable();
     bool found = false;
-    HexCoord best;
     int32_t bestScore = kNoQuarryScore;
     for (int32_t i = 0; i < cells; ++i) {
         const HexPos at = map->GetSpiralHex(centre.col, centre.row, centre.level, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell || (at.col == HexPosition.col && at.row == HexPosition.row) || !GroundYieldsStone(terrain, *cell) ||
-            cell->CollectReserved() || IsCovered(*cell))
+        const bool underfoot = at.col == HexPosition.col && at.row == HexPosition.row;
+        if (!cell || ((underfoot || cell->CollectReserved()) && !anyLeft) || !GroundYieldsStone(terrain, *cell) ||
+            IsCovered(*cell))
             continue;
         if (IsStoneItem(cell->Item())) {
             best = {at.col, at.row};
-            found = true;
-            break;
+            return true;
         }
         const int32_t height = cell->Height();
         if (height == 0) continue;
@@ -298,13 +298,25 @@ bool AnimateObject::FindQuarryCell(int32_t retry)
             found = true;
         }
     }
-    if (found) {
+    if (!found && !retry && WorksForCarver()) return BestQuarryCell(radius, true, anyLeft, best);
+    return found;
+}
+
+bool AnimateObject::FindQuarryCell(int32_t retry)
+{
+    HexCoord best;
+    if (BestQuarryCell(GetThrowRange(), retry != 0, false, best)) {
         OrderMoveTo(CellPos(best.col, best.row), 0, false);
         return true;
     }
-    if (!retry && WorksForCarver()) return FindQuarryCell(true);
     ClearTask(false, 0, true, true);
     return false;
+}
+
+bool AnimateObject::QuarryGroundLeft()
+{
+    HexCoord best;
+    return BestQuarryCell(GetThrowRange(), false, true, best);
 }
 
 bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)

@@ -707,6 +707,7 @@ public:
     virtual bool GoToKnownResource(int32_t a);
     virtual void Explore();
     virtual bool FindQuarryCell(int32_t a);
+    virtual bool QuarryGroundLeft();
     virtual bool IsHiddenByTerrain();
     virtual bool IsBetweenSteps();
     virtual bool IsFlyingClass();

@@ -26,6 +26,7 @@ void BaseObject::BoardNearbyRaft() { }
 bool BaseObject::GoToKnownResource(int32_t) { return false; }
 void BaseObject::Explore() { }
 bool BaseObject::FindQuarryCell(int32_t) { return false; }
+bool BaseObject::QuarryGroundLeft() { return false; }
 bool BaseObject::IsHiddenByTerrain() { return false; }
 bool BaseObject::IsBetweenSteps() { return true; }
 bool BaseObject::IsFlyingClass() { return false; }

@@ -39,30 +39,15 @@ void EndAction(StaticObject& o)
 
 void ClearTask(StaticObject& o) { o.ClearTask(false, 0, true, true); }
 
-// Whether any ground round (col, row) still gives stone or gold to a digger:
-// a stone item, or quarry or gold ground that is not yet a pit too steep to
-// dig, within the reach of a gatherer's search.
-bool StoneLeftNear(const HexMap& map, int32_t col, int32_t row)
-{
-    constexpr int32_t kReach = 6;
-    for (int32_t i = 0; i < HexesWithinRadius(kReach); ++i) {
-        const HexPos h = map.GetSpiralHex(col, row, 0, i);
-        const HexCell* cell = map.GetCell(h.col, h.row);
-        if (!cell) continue;
-        if (IsStoneItem(cell->Item())) return true;
-        const bool diggable = cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold;
-        if (diggable && (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge())) return true;
-    }
-    return false;
-}
-
 // The local player hears once that a quarry its people dig has given its
 // last: dug-out ground looks much like the quarry it was, and the diggers
-// would otherwise stop without a word.
-void TellIfQuarryDugOut(const StaticObject& o, const HexMap& map, HexCoord site)
+// would otherwise stop without a word. The quarry counts as dug out when
+// the digger's own search finds no more ground to dig, held by others or
+// not: the notice then comes when its diggers turn away, and only then.
+void TellIfQuarryDugOut(StaticObject& o, HexCoord site)
 {
     const Gamestate* state = GetGamestate();
-    if (!state || o.LastOwner != state->localPlayer || StoneLeftNear(map, site.col, site.row)) return;
+    if (!state || o.LastOwner != state->localPlayer || o.QuarryGroundLeft()) return;
     GetInterfaceLink().AddMapMessage(GetShellLink().GetText(ToUnderlying(TextId::QuarryDugOut)), site.col, site.row);
 }
 
@@ -80,12 +65,12 @@ bool Quarry(StaticObject& o, HexMap& map)
         ststep::DustPuff(site.col, site.row);
         if (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge()) return false;
     }
-    if (cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold) {
+    const bool spent = cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold;
+    if (spent) {
         cell->SetGround(ToUnderlying(GroundType::Stone));
         map.RedrawArea(site.col, site.row, 0, true);
-        TellIfQuarryDugOut(o, map, site);
     }
-    o.FindQuarryCell(0);
+    if (!o.FindQuarryCell(0) && spent) TellIfQuarryDugOut(o, site);
     return true;
 }
 

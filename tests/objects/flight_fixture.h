@@ -75,6 +75,20 @@ protected:
         return o;
     }
 
+    // A crystal carrying `spell` of `caster`'s that ends its flight on
+    // `target`, as a cast ritual arrives; the carrier is returned.
+    ShotProbe* CastOn(BaseObject* target, int spell, int caster)
+    {
+        ShotProbe* c = Projectile(kCrystal, target->HexPosition);
+        if (!c) return nullptr;
+        c->SetFlightSpell(spell);
+        c->SetAttackTarget(target);
+        c->SetLastOwner(caster);
+        c->FlightFlags |= kFlInFlight;
+        c->EndFlight();
+        return c;
+    }
+
     // An object of the game's own type made by the factory, standing on the
     // ground of its hex; null when the placement refused it.
     BaseObject* Place(int type, int owner, HexPos at)

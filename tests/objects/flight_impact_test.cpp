@@ -222,15 +222,7 @@ TEST_F(FlightTest, SpellCarriersApplyTheirRituals)
     ShotProbe* woman = Unit(1, 1, HexPos(44, 40, 0));
     ShotProbe* foe = Unit(0, 2, HexPos(48, 40, 0));
     ASSERT_TRUE(man && woman && foe);
-    auto deliver = [&](int spell, BaseObject* target, int lastOwner) {
-        ShotProbe* c = Projectile(kCrystal, target->HexPosition);
-        c->SetFlightSpell(spell);
-        c->SetAttackTarget(target);
-        c->SetLastOwner(lastOwner);
-        c->FlightFlags |= kFlInFlight;
-        c->EndFlight();
-        return c;
-    };
+    auto deliver = [&](int spell, BaseObject* target, int lastOwner) { return CastOn(target, spell, lastOwner); };
     // Armour for one's own, not for a foe; the carrier is spent either way.
     ShotProbe* c = deliver(9, man, 1);
     EXPECT_TRUE(man->HasArmourBonus());
@@ -263,14 +255,7 @@ TEST_F(FlightTest, SpellCarriersApplyTheirRituals)
 TEST_F(FlightTest, WhatIsTurnedToStoneIsBookedAsLostAtOnce)
 {
     HearAsTribeOne();
-    auto petrify = [&](BaseObject* target, int caster) {
-        ShotProbe* c = Projectile(kCrystal, target->HexPosition);
-        c->SetFlightSpell(11);
-        c->SetAttackTarget(target);
-        c->SetLastOwner(caster);
-        c->FlightFlags |= kFlInFlight;
-        c->EndFlight();
-    };
+    auto petrify = [&](BaseObject* target, int caster) { CastOn(target, 11, caster); };
     ShotProbe* man = Unit(0, 1, HexPos(40, 40, 0));
     ShotProbe* woman = Unit(1, 1, HexPos(44, 40, 0));
     ShotProbe* foe = Unit(0, 2, HexPos(48, 44, 0));
@@ -355,6 +340,49 @@ TEST_F(FlightTest, ATrailOfFireOrPlagueStrikesForItsCaster)
     }
 }
 
+// The members a tribe counts (the won box's figure) are its living people.
+// One of them struck dead lies as a body that no tribe counts; raised by a
+// rival's ritual it lies on until it stands up, and then it is the rival's.
+TEST_F(FlightTest, ABodyARivalRaisesIsNoMemberAndStandsUpAsTheRivals)
+{
+    ShotProbe* man = Unit(0, 1, HexPos(40, 40, 0));
+    ShotProbe* woman = Unit(1, 1, HexPos(44, 40, 0));
+    ShotProbe* foe = Unit(0, 2, HexPos(48, 44, 0));
+    ASSERT_TRUE(man && woman && foe);
+    auto members = [this](int32_t slot) {
+        Tribe* tribe = gs->GetTribe(slot);
+        tribe->RecountStatistics(false);
+        return tribe->CountMembers();
+    };
+    ASSERT_EQ(members(1), 2);
+    ASSERT_EQ(members(2), 1);
+
+    // Worn down, then a last small blow: a blow that great would shatter him.
+    man->SetDamage(10 * int32_t(man->GetStrength(false)) - 1);
+    man->TakeDamage(1, foe, 0, 0);
+    for (int i = 0; i < 200 && man->GetCorpseAge() == 0; ++i) {
+        ++gs->tick;
+        man->Update(true);
+        man->PerformFrameAction();
+    }
+    ASSERT_NE(man->GetCorpseAge(), 0) << "the man lies dead";
+    EXPECT_EQ(members(1), 1);
+
+    ASSERT_NE(CastOn(man, 19, 2), nullptr);
+    ASSERT_TRUE(man->IsZombie());
+    EXPECT_EQ(members(1), 1) << "a raised body lying is nobody's member";
+    EXPECT_EQ(members(2), 1);
+
+    for (int i = 0; i < 5000 && man->GetCorpseAge() != 0; ++i) {
+        ++gs->tick;
+        man->PerformFrameAction();
+    }
+    ASSERT_EQ(man->GetCorpseAge(), 0) << "the body stands up";
+    EXPECT_EQ(man->GetOwner(), 2);
+    EXPECT_EQ(members(1), 1);
+    EXPECT_EQ(members(2), 2);
+}
+
 TEST_F(FlightTest, RaisingAndDispellingNeverWrap)
 {
     // A raised zombie doubles its strength up to 255 and keeps a speed of 1.
@@ -364,12 +392,8 @@ TEST_F(FlightTest, RaisingAndDispellingNeverWrap)
     body->SetSpeed(1);
     body->SetCorpseAge(3);
     ASSERT_TRUE(body->CanBeRaised());
-    ShotProbe* c = Projectile(kCrystal, body->HexPosition);
-    c->SetFlightSpell(19);
-    c->SetAttackTarget(body);
-    c->SetLastOwner(2);
-    c->FlightFlags |= kFlInFlight;
-    c->EndFlight();
+    ShotProbe* c = CastOn(body, 19, 2);
+    ASSERT_NE(c, nullptr);
     EXPECT_TRUE(body->IsZombie());
     EXPECT_EQ(body->GetStrength(true), 255);
     EXPECT_EQ(body->GetSpeed(), 1);

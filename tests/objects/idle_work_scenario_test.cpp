@@ -15,6 +15,7 @@
 #include "objects/task_code_id.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,14 +62,18 @@ protected:
         return u;
     }
 
-    // One tick of the unit; an idle unit at its destination resumes its job.
-    void Tick(AnimateObject* u)
+    // One tick of the units; an idle unit at its destination resumes its job.
+    void Tick(std::initializer_list<AnimateObject*> units)
     {
         ++gs->tick;
-        u->Update(true);
-        u->PerformFrameAction();
-        if (u->Activity == ActivityId::None && u->TaskCode == TaskCodeId::None && u->HexPosition == u->Destination) u->ResumeJob();
+        for (AnimateObject* u : units) {
+            u->Update(true);
+            u->PerformFrameAction();
+            if (u->Activity == ActivityId::None && u->TaskCode == TaskCodeId::None && u->HexPosition == u->Destination)
+                u->ResumeJob();
+        }
     }
+    void Tick(AnimateObject* u) { Tick({u}); }
 };
 
 TEST_F(IdleWorkTest, AnIdleGathererBringsInOneSourceAfterAnother)
@@ -135,7 +140,7 @@ TEST_F(IdleWorkTest, AGathererMovedFirstTakesUpTheJobAsOneThatNeverMoved)
         Cell(tree.col, tree.row).SetItemBits(kWoodItem);
         AnimateObject* u = Worker(HexPos(12, 30), 1, 0);
         ASSERT_NE(u, nullptr);
-        const int32_t radius = std::max<int32_t>(u->GetThrowRange(), 6);
+        const int32_t radius = u->GetSearchRadius();
         const HexPos at(tree.col - (c.near ? radius - 2 : radius + 2), tree.row, 0);
         ASSERT_EQ(HexDistance(at.col, at.row, tree.col, tree.row), c.near ? radius - 2 : radius + 2);
         // The one that never moves stands there from the start (the first
@@ -172,11 +177,13 @@ TEST_F(IdleWorkTest, AGathererMovedFirstTakesUpTheJobAsOneThatNeverMoved)
 // job names its material: it does not turn to wood. The local player is
 // told once, at the quarry's last ground, that it is dug out, not while
 // quarry ground is left within the diggers' search; another tribe's
-// gatherers turn away alike, unannounced.
+// gatherers turn away alike, unannounced. The quarry's last patch lies at
+// the edge of the diggers' search from the rest, which a quick wit (a long
+// throw range) sees from farther off.
 TEST_F(IdleWorkTest, GatherersOfADugOutQuarryTurnToTheKnownTreesAndThePlayerIsTold)
 {
-    const HexCoord quarry[] = {{36, 30}, {37, 30}, {40, 30}};
-    const HexCoord tree{50, 44};
+    const HexCoord nearPatch[] = {{36, 30}, {37, 30}, {40, 30}};
+    const HexCoord tree{12, 46};
     const struct {
         const char* what;
         int32_t owner;
@@ -187,49 +194,85 @@ TEST_F(IdleWorkTest, GatherersOfADugOutQuarryTurnToTheKnownTreesAndThePlayerIsTo
         {"another tribe's gatherer", 2, JobId::Gather, true},
         {"the local player's stone gatherer", 1, JobId::GatherStone, false},
     };
-    auto dugOut = [&] {
-        for (const HexCoord& q : quarry)
-            if (Cell(q.col, q.row).Ground() != ToUnderlying(GroundType::Stone)) return false;
-        return true;
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int32_t owner = c.owner;
-        RenewWorld();
-        gs->humanPlayer[1] = 1;
-        gs->localPlayer = 1;
-        std::vector<std::pair<std::string, HexCoord>> told;
-        links.shell.getText = [](int32_t id) { return "t" + std::to_string(id); };
-        links.ui.addMapMessage = [&](const std::string& text, int32_t col, int32_t row) { told.push_back({text, {col, row}}); };
-        Store(HexPos(30, 20), owner);
-        for (const HexCoord& q : quarry) Cell(q.col, q.row).SetGround(ToUnderlying(GroundType::Quarry));
-        Cell(tree.col, tree.row).SetItemBits(kWoodItem);
-        map.woodHexes[map.woodNext++] = HexPos(tree.col, tree.row, 0);
-        AnimateObject* u = Worker(HexPos(34, 30), owner, ToUnderlying(c.job));
-        ASSERT_NE(u, nullptr);
-        for (const HexCoord& q : quarry)
-            ASSERT_GT(HexDistance(q.col, q.row, tree.col, tree.row), std::max<int32_t>(u->GetThrowRange(), 6) + 2)
-                << "the tree lies beyond the gatherer's search";
-        u->SetItem(ToUnderlying(ItemKind::Pickaxe));
-        u->OrderMoveTo(HexPos(quarry[0].col, quarry[0].row, 0), 0, true);
-        // Until it turns to the tree, or long after the quarry is dug out.
-        int ticks = 0, sinceDugOut = 0;
-        for (; ticks < 20000 && u->GetCollectSite() != tree && sinceDugOut < 1500; ++ticks) {
-            Tick(u);
-            if (dugOut()) ++sinceDugOut;
+    for (const uint8_t smarts : {uint8_t(2), uint8_t(10)})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " of smarts " + std::to_string(smarts));
+            const int32_t owner = c.owner;
+            RenewWorld();
+            gs->humanPlayer[1] = 1;
+            gs->localPlayer = 1;
+            std::vector<std::pair<std::string, HexCoord>> told;
+            links.shell.getText = [](int32_t id) { return "t" + std::to_string(id); };
+            links.ui.addMapMessage = [&](const std::string& text, int32_t col, int32_t row) { told.push_back({text, {col, row}}); };
+            Store(HexPos(30, 20), owner);
+            AnimateObject* u = Worker(HexPos(34, 30), owner, ToUnderlying(c.job));
+            ASSERT_NE(u, nullptr);
+            u->Smarts = smarts;
+            const int32_t search = u->GetThrowRange();  // how far round itself a digger looks for quarry ground
+            std::vector<HexCoord> quarry(std::begin(nearPatch), std::end(nearPatch));
+            quarry.push_back({nearPatch[2].col + search - 1, nearPatch[2].row});
+            ASSERT_EQ(HexDistance(nearPatch[2].col, nearPatch[2].row, quarry.back().col, quarry.back().row), search - 1);
+            for (const HexCoord& q : quarry) Cell(q.col, q.row).SetGround(ToUnderlying(GroundType::Quarry));
+            Cell(tree.col, tree.row).SetItemBits(kWoodItem);
+            map.woodHexes[map.woodNext++] = HexPos(tree.col, tree.row, 0);
+            for (const HexCoord& q : quarry)
+                ASSERT_GT(HexDistance(q.col, q.row, tree.col, tree.row), u->GetSearchRadius() + 2) << "the tree lies beyond the gatherer's search";
+            auto dugOut = [&] {
+                for (const HexCoord& q : quarry)
+                    if (Cell(q.col, q.row).Ground() != ToUnderlying(GroundType::Stone)) return false;
+                return true;
+            };
+            u->SetItem(ToUnderlying(ItemKind::Pickaxe));
+            u->OrderMoveTo(HexPos(quarry[0].col, quarry[0].row, 0), 0, true);
+            // Until it turns to the tree, or long after the quarry is dug out.
+            int ticks = 0, sinceDugOut = 0;
+            for (; ticks < 30000 && u->GetCollectSite() != tree && sinceDugOut < 1500; ++ticks) {
+                Tick(u);
+                if (dugOut()) ++sinceDugOut;
+            }
+            EXPECT_TRUE(dugOut());
+            EXPECT_EQ(u->GetCollectSite() == tree, c.turns) << "after " << ticks << " ticks the gatherer stands at "
+                                                            << u->HexPosition.col << "," << u->HexPosition.row;
+            EXPECT_GT(gs->GetTribe(owner)->GetStone(), 0);
+            if (owner == 1) {
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(told[0].first, "t" + std::to_string(ToUnderlying(TextId::QuarryDugOut)));
+                EXPECT_EQ(told[0].second, quarry.back()) << "told at the quarry's last ground";
+            } else {
+                EXPECT_TRUE(told.empty());
+            }
         }
-        EXPECT_TRUE(dugOut());
-        EXPECT_EQ(u->GetCollectSite() == tree, c.turns) << "after " << ticks << " ticks the gatherer stands at "
-                                                        << u->HexPosition.col << "," << u->HexPosition.row;
-        EXPECT_GT(gs->GetTribe(owner)->GetStone(), 0);
-        if (owner == 1) {
-            ASSERT_EQ(told.size(), 1u);
-            EXPECT_EQ(told[0].first, "t" + std::to_string(ToUnderlying(TextId::QuarryDugOut)));
-            EXPECT_TRUE(std::find(std::begin(quarry), std::end(quarry), told[0].second) != std::end(quarry));
-        } else {
-            EXPECT_TRUE(told.empty());
-        }
+}
+
+// Two of the player's gatherers dig a quarry of two hexes side by side. The
+// one done first finds no free ground, as the other's hex is taken, but the
+// quarry is not dug out until the other is done: the player hears it once.
+TEST_F(IdleWorkTest, TwoGatherersOfOneQuarryAreToldOnceItIsDugOut)
+{
+    const HexCoord quarry[] = {{36, 30}, {37, 30}};
+    gs->humanPlayer[1] = 1;
+    gs->localPlayer = 1;
+    std::vector<HexCoord> told;
+    links.ui.addMapMessage = [&](const std::string&, int32_t col, int32_t row) { told.push_back({col, row}); };
+    Store(HexPos(30, 20), 1);
+    for (const HexCoord& q : quarry) Cell(q.col, q.row).SetGround(ToUnderlying(GroundType::Quarry));
+    AnimateObject* diggers[2] = {Worker(HexPos(34, 30), 1, ToUnderlying(JobId::Gather)),
+                                 Worker(HexPos(38, 31), 1, ToUnderlying(JobId::Gather))};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(diggers[i], nullptr);
+        diggers[i]->SetItem(ToUnderlying(ItemKind::Pickaxe));
+        diggers[i]->OrderMoveTo(HexPos(quarry[i].col, quarry[i].row, 0), 0, true);
     }
+    auto stone = [&](const HexCoord& q) { return Cell(q.col, q.row).Ground() == ToUnderlying(GroundType::Stone); };
+    bool oneBeforeTheOther = false;
+    for (int ticks = 0; ticks < 20000 && !(stone(quarry[0]) && stone(quarry[1])); ++ticks) {
+        Tick({diggers[0], diggers[1]});
+        oneBeforeTheOther = oneBeforeTheOther || stone(quarry[0]) != stone(quarry[1]);
+    }
+    ASSERT_TRUE(stone(quarry[0]) && stone(quarry[1]));
+    EXPECT_TRUE(oneBeforeTheOther) << "both were dug out on one tick";
+    for (int i = 0; i < 300; ++i) Tick({diggers[0], diggers[1]});
+    EXPECT_EQ(told.size(), 1u);
 }
 
 // Two machines of one game, whose players are 1 and 2, watch player 1's

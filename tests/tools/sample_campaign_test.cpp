@@ -26,6 +26,8 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_texts.h"
 #include "objects/object_type_id.h"
@@ -831,6 +833,21 @@ TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
         for (int i = 0; i < kVictoryRequirements; ++i)
             totems = totems || (rule.counts[i] > 0 && rule.types[i] == ReligionTotemPoleType(player.GetReligion()));
         EXPECT_EQ(text.find(totemRitual) != std::string::npos, totems) << text;
+        if (totems) {
+            // Who prays: people given the pray job, the shaman too, named
+            // as the selection page names it. The shaman starts on another
+            // job, so the briefing must say it.
+            const std::string pray = Lower(GetJobText(ToUnderlying(JobId::Pray)));
+            EXPECT_NE(text.find("give people the " + pray + " job"), std::string::npos) << text;
+            BaseObject* shaman = nullptr;
+            for (BaseObject* o = gs.objectList->Next(nullptr); o && !shaman; o = gs.objectList->Next(o))
+                if (o->GetOwner() == 1 && IsFetishItem(o->GetItem())) shaman = o;
+            ASSERT_NE(shaman, nullptr) << name << ": the camp has a shaman";
+            EXPECT_EQ(shaman->GetJob(), JobId::Hunt) << name << ": a shaman starts on the hunt job";
+            const std::string shamanName = GetObjectTypeText(shaman->Type);
+            ASSERT_FALSE(shamanName.empty());
+            EXPECT_NE(text.find(pray + " job, your " + shamanName + " too"), std::string::npos) << text;
+        }
 
         if (name != "cromag01.scn") return;
         // The help's word on the store: what lacks, and that the store

@@ -26,6 +26,7 @@ struct CampaignTribe {
     int32_t race;        // 1 Neanderthal, 2 Cromagnon, 3 Saurian
     const char* home;    // what the tribe lives in: a hut, or the Saurians' nest
     const char* armed;   // what its men and women take at the armory
+    const char* shaman;  // what the selection page calls its shaman
 };
 
 const char* PeopleOf(int32_t race)
@@ -180,8 +181,14 @@ const ObjectTypeTable& PricingTypes(std::unique_ptr<ObjectTypeTable>& builtIn)
     return *builtIn;
 }
 
-// How the tribe's totem poles are had: they are not on the build page.
-const char* const kTotemHow = " Totem poles rise by the ritual Raise Totem Pole (fourth tab) once prayers give the mana.";
+// How the tribe's totem poles are had: they are not on the build page, and
+// the mana comes from people given the pray job, the shaman among them, who
+// like everyone else waits for that job.
+std::string TotemHow(const CampaignTribe& t)
+{
+    return std::string(" Totem poles: the ritual Raise Totem Pole (fourth tab), for mana; give people the pray job, your ") +
+           t.shaman + " too.";
+}
 
 // A mission's goal as the player reads it: exactly what its scenario's
 // victory rule asks (sample_campaign.h), and what the player needs to do it.
@@ -218,7 +225,7 @@ std::string Goal(const CampaignTribe& t, int mission, const ObjectTypeTable& typ
     std::string text = mission <= 2 ? "Raise " + ListOf(asks) + " beside the campfire."
                                     : "Have " + ListOf(asks) + " standing.";
     text += Materials(CampaignGoalCost(types, t.race, mission), CampaignStartStore(types, t.race, mission));
-    if (goal.totems > 0) text += kTotemHow;
+    if (goal.totems > 0) text += TotemHow(t);
     return text;
 }
 
@@ -229,9 +236,9 @@ std::string ObjectivesIni()
     std::unique_ptr<ObjectTypeTable> builtIn;
     const ObjectTypeTable& types = PricingTypes(builtIn);
     const CampaignTribe tribes[] = {
-        {"NEANDERTHAL", 1, "hut", "the men take a club there, the women a throwing axe"},
-        {"CROMAGNON", 2, "hut", "the men take a bow there, the women a boomerang"},
-        {"SAURIAN", 3, "nest", "each takes a javelin there"},
+        {"NEANDERTHAL", 1, "hut", "the men take a club there, the women a throwing axe", "Neanderthal Shaman"},
+        {"CROMAGNON", 2, "hut", "the men take a bow there, the women a boomerang", "Cromagnon Shaman"},
+        {"SAURIAN", 3, "nest", "each takes a javelin there", "Saurian Shaman"},
     };
     std::string ini;
     for (const CampaignTribe& t : tribes) {
