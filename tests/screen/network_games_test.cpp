@@ -6,7 +6,9 @@
 // for everyone, the other player is told and leaves the world it was left
 // with. The same two processes then play a second game the same way, which
 // the host's tribe wins: its won screen stands alone, the notice that the
-// network game is over comes when the player goes back to the game, and the
+// network game is over comes when the player goes back to the game, the
+// other player's machine, held back so that it has not run the winning kill
+// when the host's has, shows its own lost screen all the same, and the
 // multiplayer page still answers after it. Every wait takes pictures until the
 // screen shows what it waits for, bounded by a deadline that only cuts off
 // a hang.
@@ -480,13 +482,19 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         // other player's tribe (slot 2, its colour's), which the host's
         // machine gives every machine. Its won screen stands alone, whole
         // but for the counting figures: the notice that its network game is
-        // over, which it left on winning, is not drawn over it.
+        // over, which it left on winning, is not drawn over it. The other
+        // player's machine has fallen behind meanwhile (its program stopped
+        // for a moment, as a busy machine's would be): it has not run the
+        // kill yet when the host's tribe has won, and goes on only then.
+        const pid_t joinerPid = joiner.game.Pid();
+        ASSERT_EQ(::kill(joinerPid, SIGSTOP), 0);
         host.Park();
         host.Console("kill 2");
         const auto wonAlone = [&](const Frame& f) { return DrawnShare(f, at.won.drawn, at.won.panel) >= 0.9; };
         const Frame hostWon = host.WaitFor(g + "host_won", [&](const Frame& f) {
             return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
         });
+        ::kill(joinerPid, SIGCONT);
         ASSERT_FALSE(hostWon.Empty()) << "game " << round << ": the host's tribe alone left, no won screen";
         // The player reads it and clicks on it where no button of its own
         // lies: where the notice's OK would lie. A notice opened at once,
@@ -510,33 +518,27 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         ASSERT_FALSE(hostAfter.Empty());
         hostMenu = EndGame(host, at, at.playing, at.endAsked, g + "host_", keptMenu);
         ASSERT_FALSE(hostMenu.Empty()) << "game " << round << ": the host's End Game did not lead to the menu";
-        // The other player's machine has lost when it ran the kill before
-        // the host's machine went; else it was told that the host left.
-        // Either way it gets back to the menu.
+        // The other player's machine, however far behind, runs the kill and
+        // its end test before the host's machine goes: its tribe has lost,
+        // and its lost screen says so (not the notice that the host left,
+        // which waits behind it). Its Quit leads back to the menu.
         bool guestLost = false;
         const Frame guestEnd = joiner.WaitFor(g + "join_end", [&](const Frame& f) {
             guestLost = DrawnShare(f, at.lost.drawn, at.lost.back) >= kPanelShown;
             return guestLost || DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown;
         });
         ASSERT_FALSE(guestEnd.Empty()) << "game " << round << ": the joining player's game did not end";
-        Say("game %d: the joining player %s", round, guestLost ? "lost" : "was told the host left");
-        if (guestLost) {
-            const Frame guestSettled = joiner.WaitSettled(g + "join_lost", [](const Frame&) { return true; });
-            ASSERT_FALSE(guestSettled.Empty());
-            EXPECT_GE(DrawnShare(guestSettled, at.lost.drawn, at.lost.panel), 0.9)
-                << "game " << round << ": something stands over the joining player's lost screen";
-            joiner.ClickOn(at.lost.nextMission);
-            joiner.Park();
-            joinerMenu = joiner.WaitSettled(g + "join_menu_again", [&](const Frame& f) {
-                return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
-            });
-        } else {
-            const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
-                return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
-            });
-            ASSERT_FALSE(after.Empty());
-            joinerMenu = EndGame(joiner, at, at.held, at.endAsked, g + "join_", keptMenu);
-        }
+        ASSERT_TRUE(guestLost) << "game " << round << ": the joining player was told the host left, never that its "
+                               << "tribe had lost:\n" << joiner.game.Log().substr(joinerLogFrom);
+        const Frame guestSettled = joiner.WaitSettled(g + "join_lost", [](const Frame&) { return true; });
+        ASSERT_FALSE(guestSettled.Empty());
+        EXPECT_GE(DrawnShare(guestSettled, at.lost.drawn, at.lost.panel), 0.9)
+            << "game " << round << ": something stands over the joining player's lost screen";
+        joiner.ClickOn(at.lost.nextMission);
+        joiner.Park();
+        joinerMenu = joiner.WaitSettled(g + "join_menu_again", [&](const Frame& f) {
+            return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
+        });
         ASSERT_FALSE(joinerMenu.Empty()) << "game " << round << ": the joining player did not get back to the menu";
     }
 
