@@ -243,6 +243,28 @@ Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const s
     });
 }
 
+// The host's world tick as its console tells it: a line that does nothing
+// ("kep") is logged with the tick it was typed at. -1 when none is logged.
+int64_t HostTick(ScreenProgram& p, const std::string& name)
+{
+    const std::string mark = "LOCAL COMMAND[";
+    const size_t from = p.game.Log().size();
+    p.Console("kep");
+    int64_t tick = -1;
+    p.WaitFor(name, [&](const Frame&) {
+        const std::string log = p.game.Log();
+        const size_t at = log.find(mark, from);
+        if (at == std::string::npos) return false;
+        tick = std::strtoll(log.c_str() + at + mark.size(), nullptr, 10);
+        return true;
+    });
+    return tick;
+}
+
+// The server grants the turns of a game's first 15 seconds one second apart
+// (then ten a second): no world has come this far before then.
+constexpr int64_t kQuickTurnsTick = 24;
+
 // A panel is on the screen when nearly all it draws shows as drawn: the
 // pointer may cover a little of it.
 constexpr double kPanelShown = 0.95;
@@ -485,7 +507,13 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         // over, which it left on winning, is not drawn over it. The other
         // player's machine has fallen behind meanwhile (its program stopped
         // for a moment, as a busy machine's would be): it has not run the
-        // kill yet when the host's tribe has won, and goes on only then.
+        // kill yet when the host's tribe has won, and goes on only then. That
+        // is a second or two once turns come quickly: a machine silent for
+        // 15 seconds would be dropped from the session.
+        for (int64_t tick = 0; tick < kQuickTurnsTick;) {
+            tick = HostTick(host, g + "host_tick");
+            ASSERT_GE(tick, 0) << "game " << round << ": the host's console logged no tick";
+        }
         const pid_t joinerPid = joiner.game.Pid();
         ASSERT_EQ(::kill(joinerPid, SIGSTOP), 0);
         host.Park();
