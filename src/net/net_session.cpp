@@ -85,6 +85,8 @@ void NetSession::Reset(bool keepSlots)
     statusWindow_ = false;
     syncLost_ = false;
     worldHeld_ = false;
+    leaveAfterTestOf_ = -1;
+    leaveDue_ = false;
     syncSlots_.Reset();
     if (host_) host_->ResetTickReady();
     server_ = false;
@@ -171,8 +173,23 @@ bool NetSession::ExecuteTurnCommands()
     }
     carryOver_.clear();
 
-    if (syncLost_ || (corrupt && !singleMachine() && open_)) host_->LeaveNetworkGame();
+    if (syncLost_ || (corrupt && !singleMachine() && open_)) {
+        host_->LeaveNetworkGame();
+    } else if (leaveDue_) {
+        leaveDue_ = false;
+        leaveAfterTestOf_ = -1;
+        host_->LeaveNetworkGame();
+    }
     return true;
+}
+
+void NetSession::LeaveGameAfterEndTest()
+{
+    if (!host_ || singleMachine() || !started_) {
+        LeaveGame();
+        return;
+    }
+    if (leaveAfterTestOf_ < 0) leaveAfterTestOf_ = host_->WorldTick();
 }
 
 void NetSession::RunSyncTest(uint32_t w, int32_t reporter)
@@ -185,10 +202,16 @@ void NetSession::RunSyncTest(uint32_t w, int32_t reporter)
     case SyncTestSlots::Result::Lost:
         ReportSyncLoss({id, stored, val});
         break;
-    case SyncTestSlots::Result::Passed:
+    case SyncTestSlots::Result::Passed: {
         ++syncChecksPassed_;
+        // The tick the test was taken at: the latest one at or before this
+        // tick whose low bits are its id.
+        const uint32_t now = host_->WorldTick();
+        const uint32_t testTick = now - ((now - id) & 0xFFFF);
+        if (leaveAfterTestOf_ >= 0 && testTick >= uint64_t(leaveAfterTestOf_)) leaveDue_ = true;
         host_->OnSyncPassed(id);
         break;
+    }
     case SyncTestSlots::Result::OutOfSlots:
         DebugPrintf("Ran out of free Sync Test slots[%i]\n", int(id));
         break;

@@ -265,6 +265,16 @@ public:
     // the player's own choice): text 497 is shown, and with a world in play
     // the game goes on on this machine alone.
     void LeaveGame();
+    // The end test at the world's current tick has ended the game for this
+    // machine (its end-of-game screen opens): it leaves the network game,
+    // through the game's LeaveNetworkGame, once a synchronisation test of
+    // that tick or a later one has passed here. Every machine still in the
+    // game sends its value for a test just before its own end test at that
+    // tick, so by then each has run it: none loses the session, and with it
+    // its own result, before its world has come as far. A session that
+    // ends first ends it as ever. Outside play in a network game it leaves
+    // at once. The world's own thread.
+    void LeaveGameAfterEndTest();
     // The network game ended on this machine, its world held where it stood
     // (a guest whose host's machine was lost): nothing may run it again
     // until the game ends.
@@ -589,6 +599,10 @@ private:
     bool syncLost_ = false;
     SyncTestSlots syncSlots_;
     bool worldHeld_ = false;
+    // LeaveGameAfterEndTest: the tick of the end test that ended the game
+    // here (-1: none waits), and whether a test from then on has passed.
+    int64_t leaveAfterTestOf_ = -1;
+    bool leaveDue_ = false;
     // The host's role came to this machine when the host's player left.
     bool handedHost_ = false;
     // The slot of the player whose machine runs the server: the host's when

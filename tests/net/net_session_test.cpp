@@ -191,6 +191,63 @@ TEST(NetSession, SyncValuesTravelAsCommandsAndALossLeavesTheGame)
     EXPECT_EQ(host.left, 1);
 }
 
+// A machine whose game has ended at its end test (tick 64 here) stays in
+// the network game until every machine still in it has sent its value for
+// that test, and with it run its own end test there; then it leaves, once.
+// A machine gone meanwhile is not waited for: a later test that passes
+// without it will do. Older tests count for nothing.
+TEST(NetSession, AMachineWhoseGameHasEndedLeavesOnceEveryOtherHasRunTheEndTestOfThatTick)
+{
+    // A value for `test` from the machine of `reporter`; test 0: a machine
+    // leaves the game instead.
+    struct Value {
+        uint32_t test;
+        int32_t reporter;
+    };
+    auto syncValue = [](const Value& v) {
+        PlayerCommand pc;
+        pc.subCommand = kPlayerSyncValue;
+        pc.value1 = int32_t((v.test << 16) | 77u);
+        pc.value2 = v.reporter;
+        return BuildGameMessage(pc, int32_t(v.test + 3));
+    };
+    struct Case {
+        const char* what;
+        int machines;
+        std::vector<Value> values;
+        size_t leavesAfter;  // values executed when it leaves
+    };
+    const Case cases[] = {
+        {"two machines", 2, {{32, 1}, {32, 2}, {64, 3}, {64, 1}}, 4},
+        {"three machines", 3, {{64, 3}, {64, 1}, {32, 2}, {64, 2}}, 4},
+        {"one of three gone before its value", 3, {{64, 3}, {64, 1}, {0, 2}, {96, 3}, {96, 1}}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost host;
+        host.localPlayer = 3;
+        host.machines = c.machines;
+        NetSession s(&host);
+        OpenNetworkPlay(s);
+        host.tick = 64;
+        s.LeaveGameAfterEndTest();
+        EXPECT_EQ(host.left, 0) << "left before the others had come as far";
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            if (c.values[i].test == 0) {
+                host.machines -= 1;
+            } else {
+                Queue(s, syncValue(c.values[i]));
+                host.tick = std::max(host.tick, c.values[i].test + 3);
+                s.ExecuteTurnCommands();
+            }
+            EXPECT_EQ(host.left, i + 1 >= c.leavesAfter ? 1 : 0) << "after value " << i + 1;
+        }
+        s.ExecuteTurnCommands();
+        EXPECT_EQ(host.left, 1);
+        EXPECT_FALSE(s.syncLost());
+    }
+}
+
 // The local turn timer ticks on the window thread while the game thread
 // resets the session: the timer is stopped first, so no tick can find the
 // session half reset (a held world no longer held, the synchronisation test

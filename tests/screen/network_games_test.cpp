@@ -6,7 +6,9 @@
 // for everyone, the other player is told and leaves the world it was left
 // with. The same two processes then play a second game the same way, which
 // the host's tribe wins: its won screen stands alone, the notice that the
-// network game is over comes when the player goes back to the game, and the
+// network game is over comes when the player goes back to the game, the
+// other player's machine, held back so that it has not run the winning kill
+// when the host's has, shows its own lost screen all the same, and the
 // multiplayer page still answers after it. Every wait takes pictures until the
 // screen shows what it waits for, bounded by a deadline that only cuts off
 // a hang.
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +39,9 @@ namespace {
 // A loaded two-core machine under the sanitizers takes some twenty seconds
 // to load a map; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(120);
-// The two-player sample map.
+// The two-player sample map, and the four-player one.
 constexpr const char* kMap = "mplay2_rv.scn";
+constexpr const char* kMapOfFour = "mplay4_00.scn";
 // Dark parts of the things drawn (a doorway, a cave's mouth) may close in a
 // small black block; undrawn half-hexes beside the objects make thousands.
 constexpr size_t kFewPixels = 300;
@@ -88,26 +92,19 @@ uint16_t FreeUdpPort()
     return socket.LocalEndpoint().port;
 }
 
-class NetworkGamesInARow : public ScreenFixture {
+// Programs that play one network game together: the fixture's own program
+// hosts, each joining program has its own display, data and log ("b", "c").
+class NetworkGameFixture : public ScreenFixture {
 protected:
-    NetworkGamesInARow() : ScreenFixture({"netgames", "network_games", "a_", kDeadline, 40}) {}
+    explicit NetworkGameFixture(const char* subfolder, int joining)
+        : ScreenFixture({"netgames", subfolder, "a_", kDeadline, 40}), joining_(joining)
+    {
+    }
 
     void SetUp() override
     {
         ScreenFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        ScreenTestNames names = Names();
-        names.tag += " b";
-        names.prefix = "b_";
-        guest = std::make_unique<ScreenProgram>(names);
-        guest->out = out;
-        guestData = dir.Path() / "b" / "data";
-        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + guestData.string() + "' >'" +
-                                 (dir.Path() / "b_sample_data.log").string() + "' 2>&1";
-        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
-        guest->OpenDisplay();
-        if (HasFatalFailure()) return;
-        Say("the joining program's X display %s", guest->server.Display().c_str());
         // The session's port is one free now, not the game's own: a game
         // being played on this machine, or another run of the suite, may
         // hold that one.
@@ -115,7 +112,22 @@ protected:
         ASSERT_NE(port, 0) << "no free UDP port for the session";
         const std::string variable = "EMBERFALL_SESSION_PORT=" + std::to_string(port);
         Program().environment.push_back(variable);
-        guest->environment.push_back(variable);
+        for (int i = 0; i < joining_; ++i) {
+            const std::string letter(1, char('b' + i));
+            ScreenTestNames names = Names();
+            names.tag += " " + letter;
+            names.prefix = letter + "_";
+            auto& guest = guests.emplace_back(std::make_unique<ScreenProgram>(names));
+            guest->out = out;
+            guestData.push_back(dir.Path() / letter / "data");
+            const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + guestData.back().string() + "' >'" +
+                                     (dir.Path() / (letter + "_sample_data.log")).string() + "' 2>&1";
+            ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+            guest->OpenDisplay();
+            if (HasFatalFailure()) return;
+            Say("joining program %s: X display %s", letter.c_str(), guest->server.Display().c_str());
+            guest->environment.push_back(variable);
+        }
         Say("the programs host and join on port %u", unsigned(port));
     }
 
@@ -123,13 +135,47 @@ protected:
     {
         // The host's server process is in the host program's group.
         game.EndGroup();
-        if (guest) guest->game.EndGroup();
-        if (HasFailure() && guest) Say("the joining program's log:\n%s", guest->game.Log().c_str());
+        for (auto& guest : guests) guest->game.EndGroup();
+        if (HasFailure())
+            for (size_t i = 0; i < guests.size(); ++i)
+                Say("joining program %c's log:\n%s", char('b' + i), guests[i]->game.Log().c_str());
         ScreenFixture::TearDown();
     }
 
-    std::unique_ptr<ScreenProgram> guest;
-    fs::path guestData;
+    // Starts every program (each in a process group of its own, which the
+    // host's server shares) and brings each to the main menu; their menus.
+    std::vector<Frame> StartAtMenus(const std::vector<uint16_t>& keptMenu)
+    {
+        const auto isMenu = [&](const Frame& f) { return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02; };
+        std::vector<Frame> menus;
+        Program().game.KeepInOwnGroup();
+        Program().Start(data, dir.Path() / "a");
+        if (HasFatalFailure()) return menus;
+        for (size_t i = 0; i < guests.size(); ++i) {
+            guests[i]->game.KeepInOwnGroup();
+            guests[i]->Start(guestData[i], dir.Path() / std::string(1, char('b' + i)));
+            if (HasFatalFailure()) return menus;
+        }
+        menus.push_back(Program().EscapeToMenu("menu", isMenu));
+        for (auto& guest : guests) menus.push_back(guest->EscapeToMenu("menu", isMenu));
+        return menus;
+    }
+
+    std::vector<std::unique_ptr<ScreenProgram>> guests;
+    std::vector<fs::path> guestData;
+
+private:
+    int joining_;
+};
+
+class NetworkGamesInARow : public NetworkGameFixture {
+protected:
+    NetworkGamesInARow() : NetworkGameFixture("network_games", 1) {}
+};
+
+class NetworkGameOfThree : public NetworkGameFixture {
+protected:
+    NetworkGameOfThree() : NetworkGameFixture("network_game_of_three", 2) {}
 };
 
 // What each wait looks for, measured on the game's own panels.
@@ -141,6 +187,34 @@ struct Places {
     // The won and lost screens of a network game.
     EndScreenLayout won, lost;
 };
+
+// The notice of a player whose network game ended because the host's
+// machine, its player named `hostName`, went.
+std::string HostLeftNotice(const std::string& hostName)
+{
+    std::string left = TextOf(TextId::PlayerLeft);
+    if (const size_t name = left.find("%s"); name != std::string::npos) left.replace(name, 2, hostName);
+    return left + " " + TextOf(TextId::NetworkGameLost);
+}
+
+// What the waits of every network game look for: the fixed screens, the
+// set-up screens with `map`'s row, the notice that the host `hostName` has
+// left, the one that the game is over (all a player whose game ends in a win
+// is told), and a network game's won and lost screens. Nothing when one of
+// them cannot be laid out.
+std::optional<Places> NetworkPlaces(LayoutProbe& probe, const char* map, const std::string& hostName)
+{
+    const auto screens = probe.Screens();
+    const auto net = probe.NetScreens(map);
+    const auto hostLeft = probe.MessageBox(HostLeftNotice(hostName));
+    const auto gameOver = probe.MessageBox(TextOf(TextId::NetworkGameLost));
+    const auto won = probe.WonScreen({}, true), lost = probe.WonScreen({}, true, false);
+    if (!(screens && net && hostLeft && gameOver && won && lost)) return std::nullopt;
+    Places at;
+    at.screens = *screens, at.net = *net, at.hostLeft = *hostLeft, at.over = *gameOver;
+    at.won = *won, at.lost = *lost;
+    return at;
+}
 
 // The world on the screen: the side bar drawn and grass in the view.
 bool InWorld(const Frame& f, const Places& at)
@@ -207,9 +281,11 @@ Frame HostToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const s
 }
 
 // Goes from the main menu through the joining player's set-up screens, the
-// host's address typed, to the lobby, noting the pictures it chose.
+// host's address typed, to the lobby, noting the pictures it chose: the
+// colour, tribe and religion of place `choice` (1 or 2) on the connect screen;
+// it joins as the lobby's row `choice` + 1.
 Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const std::string& game,
-                  const std::string& name, Chosen& chosen)
+                  const std::string& name, Chosen& chosen, size_t choice = 1)
 {
     const NetScreensLayout& n = at.net;
     const Frame page = p.ClickFor(game + "multiplayer_page", n.multiplayerPage,
@@ -228,22 +304,98 @@ Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const s
         p.ClickFor(game + "join_connect", n.directConnect, [&](const Frame& f) { return NewScreen(f, typed); });
     if (connect.Empty()) return connect;
     TypeInto(p, n.name, name);
-    p.ClickOn(n.colours[1]);
-    p.ClickOn(n.tribes[1]);
-    p.ClickOn(n.religions[1]);
+    p.ClickOn(n.colours[choice]);
+    p.ClickOn(n.tribes[choice]);
+    p.ClickOn(n.religions[choice]);
     p.Park();
     const Frame choices = p.WaitSettled(game + "join_choices", [&](const Frame&) { return true; });
     if (choices.Empty()) return choices;
-    chosen = {ChoiceColour(choices, n.tribes[1]), ChoiceColour(choices, n.religions[1])};
-    // The lobby shows the host's row and this player's.
+    chosen = {ChoiceColour(choices, n.tribes[choice]), ChoiceColour(choices, n.religions[choice])};
+    // The lobby shows the host's row, this player's and those between.
     return p.ClickFor(game + "join_lobby", n.connect, [&](const Frame& f) {
-        return NewScreen(f, connect) && Drawn(f, n.lobbyTribes[0]) && Drawn(f, n.lobbyTribes[1]);
+        if (!NewScreen(f, connect)) return false;
+        for (size_t row = 0; row <= choice; ++row)
+            if (!Drawn(f, n.lobbyTribes[row])) return false;
+        return true;
     });
 }
+
+// The host's world tick as its console tells it: a line that does nothing
+// ("kep") is logged with the tick it was typed at. -1 when none is logged.
+int64_t HostTick(ScreenProgram& p, const std::string& name)
+{
+    const std::string mark = "LOCAL COMMAND[";
+    const size_t from = p.game.Log().size();
+    p.Console("kep");
+    int64_t tick = -1;
+    p.WaitFor(name, [&](const Frame&) {
+        const std::string log = p.game.Log();
+        const size_t at = log.find(mark, from);
+        if (at == std::string::npos) return false;
+        tick = std::strtoll(log.c_str() + at + mark.size(), nullptr, 10);
+        return true;
+    });
+    return tick;
+}
+
+// The server grants the turns of a game's first 15 seconds one second apart
+// (then ten a second): no world has come this far before then.
+constexpr int64_t kQuickTurnsTick = 24;
 
 // A panel is on the screen when nearly all it draws shows as drawn: the
 // pointer may cover a little of it.
 constexpr double kPanelShown = 0.95;
+
+// The host's tribe wins by the console's kill of slot 2's tribe while the
+// joining program `behind` has fallen behind (stopped, as a busy machine
+// would be): it has not run the kill when the host's tribe has won, and goes
+// on only then. That is a second or two once turns come quickly: a machine
+// silent for 15 seconds would be dropped from the session. The host's won
+// screen; empty (a failure noted) when none came.
+Frame WinWithAPlayerBehind(ScreenProgram& host, ScreenProgram& behind, const Places& at, const std::string& game)
+{
+    for (int64_t tick = 0; tick < kQuickTurnsTick;) {
+        tick = HostTick(host, game + "host_tick");
+        if (tick < 0) {
+            ADD_FAILURE() << "the host's console logged no tick";
+            return Frame();
+        }
+    }
+    const pid_t pid = behind.game.Pid();
+    if (::kill(pid, SIGSTOP) != 0) {
+        ADD_FAILURE() << "the joining program could not be stopped";
+        return Frame();
+    }
+    host.Park();
+    host.Console("kill 2");
+    const Frame won = host.WaitFor(game + "host_won", [&](const Frame& f) {
+        return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
+    });
+    ::kill(pid, SIGCONT);
+    return won;
+}
+
+// The joining program `p` shows that its tribe has lost (not the notice that
+// the host left, which waits behind it), and nothing stands over its lost
+// screen. The screen settled; empty (a failure noted) when it never came.
+Frame OwnLossShown(ScreenProgram& p, const Places& at, const std::string& game, size_t logFrom)
+{
+    bool lost = false;
+    const Frame end = p.WaitFor(game + "own_end", [&](const Frame& f) {
+        lost = DrawnShare(f, at.lost.drawn, at.lost.back) >= kPanelShown;
+        return lost || DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown;
+    });
+    if (end.Empty()) return end;
+    if (!lost) {
+        ADD_FAILURE() << "the joining player was told the host left, never that its tribe had lost:\n"
+                      << p.game.Log().substr(logFrom);
+        return Frame();
+    }
+    const Frame settled = p.WaitSettled(game + "own_lost", [](const Frame&) { return true; });
+    EXPECT_GE(DrawnShare(settled, at.lost.drawn, at.lost.panel), 0.9)
+        << "something stands over the joining player's lost screen";
+    return settled;
+}
 
 // Opens the Game menu and presses its End Game row, then OK in the box that
 // asks; waits for the main menu again. The menu and the box are each waited
@@ -335,53 +487,40 @@ size_t MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, cons
 
 TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther)
 {
-    ASSERT_TRUE(guest);
+    ASSERT_EQ(guests.size(), 1u);
     LayoutProbe probe(data);
     ASSERT_TRUE(probe.Ready());
-    Places at;
+    const std::string hostName = "Ash", guestName = "Birch";
+    const auto places = NetworkPlaces(probe, kMap, hostName);
+    ASSERT_TRUE(places);
+    Places at = *places;
+    ASSERT_GT(at.net.mapRow.Height(), 0) << "the host's map choice does not list " << kMap;
     {
-        const auto screens = probe.Screens();
-        const auto net = probe.NetScreens(kMap);
         const auto playing = probe.GameMenu(false, true, false);
         const auto held = probe.GameMenu(true, false, true);
-        ASSERT_TRUE(screens && net && playing && held);
-        at.screens = *screens, at.net = *net, at.playing = *playing, at.held = *held;
+        // The host is asked, and told the game would end for every player;
+        // the player left behind is told the host has left and the game is
+        // over.
+        const auto hostAsked =
+            probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\n" + TextOf(TextId::NetworkGameEndsForAll), true);
+        const auto guestAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
+        const auto addNeedsRow = probe.MessageBox(TextOf(TextId::AddNeedsOpenRow));
+        ASSERT_TRUE(playing && held && hostAsked && guestAsked && addNeedsRow);
+        at.playing = *playing, at.held = *held;
+        at.endAskedHost = *hostAsked, at.endAsked = *guestAsked, at.addNeedsRow = *addNeedsRow;
     }
-    ASSERT_GT(at.net.mapRow.Height(), 0) << "the host's map choice does not list " << kMap;
     ASSERT_GE(at.playing.endGame, 0);
     ASSERT_GE(at.held.endGame, 0);
-    const std::string hostName = "Ash", guestName = "Birch";
-    // The host is asked, and told the game would end for every player; the
-    // player left behind is told the host has left and the game is over.
-    const std::string over = TextOf(TextId::NetworkGameLost);
-    std::string left = TextOf(TextId::PlayerLeft);
-    if (const size_t name = left.find("%s"); name != std::string::npos) left.replace(name, 2, hostName);
-    const auto hostAsked =
-        probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\n" + TextOf(TextId::NetworkGameEndsForAll), true);
-    const auto guestAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
-    const auto hostLeft = probe.MessageBox(left + " " + over);
-    // A player whose game ends in a win is told only that the game is over.
-    const auto gameOver = probe.MessageBox(over);
-    const auto addNeedsRow = probe.MessageBox(TextOf(TextId::AddNeedsOpenRow));
-    const auto won = probe.WonScreen({}, true), lost = probe.WonScreen({}, true, false);
-    ASSERT_TRUE(hostAsked && guestAsked && hostLeft && gameOver && addNeedsRow && won && lost);
-    at.endAskedHost = *hostAsked, at.endAsked = *guestAsked, at.hostLeft = *hostLeft, at.over = *gameOver;
-    at.addNeedsRow = *addNeedsRow;
-    at.won = *won, at.lost = *lost;
     const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
     ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
 
     ScreenProgram& host = Program();
-    ScreenProgram& joiner = *guest;
-    host.game.KeepInOwnGroup();
-    joiner.game.KeepInOwnGroup();
-    host.Start(data, dir.Path() / "a");
+    ScreenProgram& joiner = *guests[0];
+    const std::vector<Frame> menus = StartAtMenus(keptMenu);
     ASSERT_FALSE(HasFatalFailure());
-    joiner.Start(guestData, dir.Path() / "b");
-    ASSERT_FALSE(HasFatalFailure());
-    const auto isMenu = [&](const Frame& f) { return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02; };
-    Frame hostMenu = host.EscapeToMenu("menu", isMenu);
-    Frame joinerMenu = joiner.EscapeToMenu("menu", isMenu);
+    ASSERT_EQ(menus.size(), 2u);
+    Frame hostMenu = menus[0];
+    Frame joinerMenu = menus[1];
     ASSERT_FALSE(hostMenu.Empty() || joinerMenu.Empty());
 
     for (int round = 1; round <= 2; ++round) {
@@ -465,7 +604,7 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
             const size_t endAt = ended.find(endLine);
             ASSERT_NE(endAt, std::string::npos) << "game " << round << ": the joining player logged no end of the game";
             EXPECT_EQ(ended.find(endLine, endAt + 1), std::string::npos) << "game " << round << ": the end logged twice";
-            EXPECT_NE(ended.find(left + " " + over, endAt), std::string::npos)
+            EXPECT_NE(ended.find(HostLeftNotice(hostName), endAt), std::string::npos)
                 << "game " << round << ": the end logged without its notice: " << ended.substr(endAt, 200);
             const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
                 return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
@@ -480,13 +619,12 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         // other player's tribe (slot 2, its colour's), which the host's
         // machine gives every machine. Its won screen stands alone, whole
         // but for the counting figures: the notice that its network game is
-        // over, which it left on winning, is not drawn over it.
-        host.Park();
-        host.Console("kill 2");
+        // over, which it left on winning, is not drawn over it. The other
+        // player's machine has fallen behind meanwhile (its program stopped
+        // for a moment, as a busy machine's would be): it has not run the
+        // kill yet when the host's tribe has won, and goes on only then.
         const auto wonAlone = [&](const Frame& f) { return DrawnShare(f, at.won.drawn, at.won.panel) >= 0.9; };
-        const Frame hostWon = host.WaitFor(g + "host_won", [&](const Frame& f) {
-            return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
-        });
+        const Frame hostWon = WinWithAPlayerBehind(host, joiner, at, g);
         ASSERT_FALSE(hostWon.Empty()) << "game " << round << ": the host's tribe alone left, no won screen";
         // The player reads it and clicks on it where no button of its own
         // lies: where the notice's OK would lie. A notice opened at once,
@@ -510,33 +648,15 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         ASSERT_FALSE(hostAfter.Empty());
         hostMenu = EndGame(host, at, at.playing, at.endAsked, g + "host_", keptMenu);
         ASSERT_FALSE(hostMenu.Empty()) << "game " << round << ": the host's End Game did not lead to the menu";
-        // The other player's machine has lost when it ran the kill before
-        // the host's machine went; else it was told that the host left.
-        // Either way it gets back to the menu.
-        bool guestLost = false;
-        const Frame guestEnd = joiner.WaitFor(g + "join_end", [&](const Frame& f) {
-            guestLost = DrawnShare(f, at.lost.drawn, at.lost.back) >= kPanelShown;
-            return guestLost || DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown;
+        // The other player's machine, however far behind, runs the kill and
+        // its end test before the host's machine goes. Its Quit leads back
+        // to the menu.
+        ASSERT_FALSE(OwnLossShown(joiner, at, g, joinerLogFrom).Empty()) << "game " << round;
+        joiner.ClickOn(at.lost.nextMission);
+        joiner.Park();
+        joinerMenu = joiner.WaitSettled(g + "join_menu_again", [&](const Frame& f) {
+            return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
         });
-        ASSERT_FALSE(guestEnd.Empty()) << "game " << round << ": the joining player's game did not end";
-        Say("game %d: the joining player %s", round, guestLost ? "lost" : "was told the host left");
-        if (guestLost) {
-            const Frame guestSettled = joiner.WaitSettled(g + "join_lost", [](const Frame&) { return true; });
-            ASSERT_FALSE(guestSettled.Empty());
-            EXPECT_GE(DrawnShare(guestSettled, at.lost.drawn, at.lost.panel), 0.9)
-                << "game " << round << ": something stands over the joining player's lost screen";
-            joiner.ClickOn(at.lost.nextMission);
-            joiner.Park();
-            joinerMenu = joiner.WaitSettled(g + "join_menu_again", [&](const Frame& f) {
-                return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
-            });
-        } else {
-            const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
-                return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
-            });
-            ASSERT_FALSE(after.Empty());
-            joinerMenu = EndGame(joiner, at, at.held, at.endAsked, g + "join_", keptMenu);
-        }
         ASSERT_FALSE(joinerMenu.Empty()) << "game " << round << ": the joining player did not get back to the menu";
     }
 
@@ -555,6 +675,63 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         const auto took = p->game.EndWith(SIGTERM, std::chrono::seconds(60));
         EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
     }
+}
+
+// Three programs play one game on the four-corner map (its fourth camp
+// nobody's). The third player's tribe is beaten first, with the fourth camp:
+// that player sees its lost screen while the other two play on, and are
+// told it left. Then the host's tribe wins while the second player's machine
+// has fallen behind, and that player sees its own lost screen too.
+TEST_F(NetworkGameOfThree, TheTribeBeatenFirstSeesItsLossWhileTheOthersPlayOn)
+{
+    ASSERT_EQ(guests.size(), 2u);
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const auto places = NetworkPlaces(probe, kMapOfFour, "Ash");
+    ASSERT_TRUE(places);
+    const Places& at = *places;
+    ASSERT_GT(at.net.mapRow.Height(), 0) << "the host's map choice does not list " << kMapOfFour;
+    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
+    ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
+
+    ScreenProgram& host = Program();
+    ScreenProgram& second = *guests[0];
+    ScreenProgram& third = *guests[1];
+    const std::vector<Frame> menus = StartAtMenus(keptMenu);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(menus.size(), 3u);
+    for (const Frame& menu : menus) ASSERT_FALSE(menu.Empty());
+    Chosen chosen[3];
+    const Frame hostLobby = HostToLobby(host, at, menus[0], "", "Ash", chosen[0]);
+    ASSERT_FALSE(hostLobby.Empty()) << "the host did not reach the lobby";
+    ASSERT_FALSE(JoinToLobby(second, at, menus[1], "", "Birch", chosen[1], 1).Empty());
+    ASSERT_FALSE(JoinToLobby(third, at, menus[2], "", "Cedar", chosen[2], 2).Empty());
+    const Frame allInLobby = host.WaitFor("host_lobby_all", [&](const Frame& f) {
+        return Drawn(f, at.net.lobbyTribes[2]) && f.ChangedShare(hostLobby, at.net.start) > 0.3;
+    });
+    ASSERT_FALSE(allInLobby.Empty()) << "the host's lobby does not show the other two players";
+    ASSERT_FALSE(host.ClickFor("host_world", at.net.start, [&](const Frame& f) { return InWorld(f, at); }).Empty());
+    for (ScreenProgram* p : {&second, &third})
+        ASSERT_FALSE(p->WaitSettled("world", [&](const Frame& f) { return InWorld(f, at); }).Empty())
+            << "the game did not start on every machine";
+    const size_t secondLogFrom = second.game.Log().size(), thirdLogFrom = third.game.Log().size();
+
+    // The third player's tribe and the fourth camp are killed: the third
+    // player has lost, and its machine leaves the game; the others are told.
+    host.Park();
+    host.Console("kill 3");
+    host.Console("kill 4");
+    ASSERT_FALSE(OwnLossShown(third, at, "", thirdLogFrom).Empty()) << "the player beaten first";
+    const Frame told = second.WaitFor("third_left", [&](const Frame&) {
+        return second.game.Log().find("(Cedar) has left the game.", secondLogFrom) != std::string::npos;
+    });
+    ASSERT_FALSE(told.Empty()) << "the second player was not told that the third left";
+    EXPECT_EQ(second.game.Log().find("The network game has ended", secondLogFrom), std::string::npos)
+        << "the game ended for the second player with the third player's loss";
+
+    // The two left play on, until the host's tribe wins.
+    ASSERT_FALSE(WinWithAPlayerBehind(host, second, at, "").Empty()) << "the host's tribe alone left, no won screen";
+    ASSERT_FALSE(OwnLossShown(second, at, "", secondLogFrom).Empty()) << "the player beaten last";
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(EndGameScreenTest, TheButtonsFollowTheOutcomeAndTheMachine)
         ASSERT_NE(screen, nullptr);
         const std::string calls = screens.TakeCalls();
         EXPECT_EQ(calls.find("lobby end") == 0, true);
-        EXPECT_EQ(calls.find("leave game") != std::string::npos, c.leaves);
+        EXPECT_EQ(calls.find("leave game after its end test") != std::string::npos, c.leaves) << calls;
         const int count = int(screen->rightButton != nullptr) + int(screen->middleButton != nullptr) +
                           int(screen->upperMiddleButton != nullptr) + int(screen->leftButton != nullptr);
         EXPECT_EQ(count, c.buttons);
@@ -228,11 +228,12 @@ TEST_F(EndGameScreenTest, EachButtonAsksForItsWayOn)
     EXPECT_EQ(panels.FindPanel(PANEL_WON), screen);
 }
 
-// The screen of a network game leaves the game as it opens, and leaving
-// tells the player that the network game is over. One box at a time: that
-// notice waits while the screen stands and opens when the player goes back
-// to the game; on the way to the menus it is moot and never opens. A notice
-// with no screen standing opens at once.
+// The screen of a network game leaves the game (once the other machines
+// have run their end test at its tick), and leaving tells the player that
+// the network game is over. One box at a time: that notice waits while the
+// screen stands and opens when the player goes back to the game; on the way
+// to the menus it is moot and never opens. A notice with no screen standing
+// opens at once.
 TEST_F(EndGameScreenTest, TheNetworkGameOverNoticeWaitsUntilThePlayerGoesBackToTheGame)
 {
     screens.singleMachine = false;
@@ -243,7 +244,7 @@ TEST_F(EndGameScreenTest, TheNetworkGameOverNoticeWaitsUntilThePlayerGoesBackToT
             SCOPED_TRACE(std::string(back ? "back to the game" : "quit") + (won ? ", won" : ", lost"));
             EndGameScreen* screen = Open(won);
             ASSERT_NE(screen, nullptr);
-            EXPECT_NE(screens.TakeCalls().find("leave game"), std::string::npos);
+            EXPECT_NE(screens.TakeCalls().find("leave game after its end test"), std::string::npos);
             EXPECT_EQ(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr) << "the notice stands with the screen";
             Click(back ? *screen->leftButton : *screen->rightButton);
             EXPECT_EQ(panels.FindPanel(won ? PANEL_WON : PANEL_LOST), nullptr);

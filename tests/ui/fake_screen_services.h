@@ -148,9 +148,9 @@ public:
     bool BeganAsNetworkGame() override { return beganAsNetworkGame; }
     bool ServesNetworkGame() override { return servesNetworkGame; }
     void SendLobbyEnd() override { Note("lobby end"); }
-    void LeaveNetworkGame() override
+    void LeaveNetworkGameAfterEndTest() override
     {
-        Note("leave game");
+        Note("leave game after its end test");
         if (leaving) leaving();
     }
     void RequestLoadChooser() override { Note("load request"); }

@@ -43,9 +43,12 @@ bool EndGameScreen::Create(bool hasWon)
     singleMachine = services.SingleMachineSession() ? 1 : 0;
     if (!singleMachine) {
         // The notice that the network game is over here waits until the
-        // player has read this screen and goes back to the game.
+        // player has read this screen and goes back to the game. The other
+        // machines may not have reached this tick yet: this one stays in
+        // the game until they have, so that each runs its own end test
+        // rather than losing the session first.
         HoldGameEndedNotices(true);
-        services.LeaveNetworkGame();
+        services.LeaveNetworkGameAfterEndTest();
     }
     if (services.StartedAsNetworkGame()) singleMachine = 0;
     won = hasWon ? 1 : 0;

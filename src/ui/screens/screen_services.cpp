@@ -247,9 +247,9 @@ void ScreenServices::SendLobbyEnd()
     if (NetSession* session = TheNetSession()) session->SendLobbyEnd();
 }
 
-void ScreenServices::LeaveNetworkGame()
+void ScreenServices::LeaveNetworkGameAfterEndTest()
 {
-    if (NetSession* session = TheNetSession()) session->LeaveGame();
+    if (NetSession* session = TheNetSession()) session->LeaveGameAfterEndTest();
 }
 
 void ScreenServices::RequestLoadChooser()

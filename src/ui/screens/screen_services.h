@@ -147,7 +147,10 @@ public:
     // process), so that ending its game ends the game on every machine.
     virtual bool ServesNetworkGame();
     virtual void SendLobbyEnd();
-    virtual void LeaveNetworkGame();
+    // The game has ended for this machine at the world's current tick: it
+    // leaves the network game once every machine still in it has come as
+    // far (NetSession::LeaveGameAfterEndTest).
+    virtual void LeaveNetworkGameAfterEndTest();
     // Sets the running game's load-game request: its next update opens the
     // saved-game chooser.
     virtual void RequestLoadChooser();
