@@ -676,6 +676,12 @@ TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
         EXPECT_EQ(Lower(text).find("raid") != std::string::npos, raids) << text;
         EXPECT_EQ(text.find("first minutes") != std::string::npos, early)
             << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+        // Scouts are said to find the camp within minutes exactly where the
+        // rival tribe is big enough to send them out from the start.
+        const int32_t members = rivals[0].tribe->CountMembers();
+        EXPECT_EQ(text.find("scouts find your camp within minutes") != std::string::npos,
+                  members >= 2 * kScoutingRivalPairs)
+            << members << " rival members: " << text;
 
         // The first rival's rituals are named one by one.
         const std::string rituals = Lower(SentenceWith(text, "their shamans"));
