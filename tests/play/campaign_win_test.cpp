@@ -580,10 +580,10 @@ TEST_P(Win, AsAPlayerPlansIt)
         if (gs->tick % kLookEvery == 0) player.Look(gs->tick);
     }
     const Tribe& tribe = *gs->GetTribe(kPlayer);
-    std::printf("%s from %s: %s at tick %u; %s members %d\n", name.c_str(),
+    std::printf("%s from %s: %s at tick %u; %s members %d, %d lost\n", name.c_str(),
                 stream == kProgramStream ? "the program's stream" : ("stream " + std::to_string(stream)).c_str(),
                 gs->result == 1 ? "won" : gs->result == 0 ? "undecided" : "lost", gs->tick, player.notes.c_str(),
-                tribe.CountMembers());
+                tribe.CountMembers(), gs->GetPlayerRecord(kPlayer)->GetTotal(0));
     EXPECT_EQ(gs->result, 1) << name << " was not won: " << player.notes;
     DiscardLoadedWorld();
 }

@@ -88,8 +88,9 @@ std::vector<std::string> RitualHarms(int32_t race, int32_t known)
 // player answers it: their raids, as readily as their computer players set
 // out (CampaignGoal::rivalAggressiveness) and as soon as their scouts find
 // the camp (a tribe of kScoutingRivalPairs sends them out from the start),
-// and their shamans' rituals. No rival camp holds or builds catapults or
-// javelin throwers, so none is named.
+// and their shamans' rituals; from the seventh mission on, the catapults and
+// javelin throwers a Cromagnon rival raises once grown (no other tribe's
+// computer player builds them, and no camp starts with one).
 std::string Danger(const CampaignTribe& t, int mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
@@ -115,6 +116,10 @@ std::string Danger(const CampaignTribe& t, int mission)
                 (goal.rivals > 1 ? std::string(" (the ") + PeopleOf(ThirdRace(t.race)) + "' as strongly)" : "") +
                 ": kill the scouts early.";
     }
+    const bool cromagnonRival = RivalRace(t.race) == RaceId::Cromagnon ||
+                                (goal.rivals > 1 && ThirdRace(t.race) == RaceId::Cromagnon);
+    if (mission >= 7 && cromagnonRival)
+        text += " Sally out against their catapults and javelin throwers.";
     return text;
 }
 
