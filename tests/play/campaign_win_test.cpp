@@ -181,7 +181,9 @@ struct Outcome {
 // The player: a plan for the mission's goal, acted on every few seconds.
 class Player {
 public:
-    explicit Player(int32_t mission) : goal_(CampaignGoalOf(mission))
+    // `startTick`: when the player gives its first orders, after looking
+    // round (a multiple of kLookEvery; 0: at once).
+    explicit Player(int32_t mission, uint32_t startTick = 0) : goal_(CampaignGoalOf(mission)), startTick_(startTick)
     {
         Gamestate* gs = GetGamestate();
         race_ = gs->GetTribe(kPlayer)->GetRace();
@@ -198,7 +200,8 @@ public:
 
     void Look(uint32_t tick)
     {
-        if (tick == kLookEvery) Begin();
+        if (tick < startTick_ + kLookEvery) return;
+        if (tick == startTick_ + kLookEvery) Begin();
         Arm();
         if (goal_.defeatRivals)
             Fight(tick);
@@ -208,6 +211,9 @@ public:
     }
 
     std::string notes;
+
+    // The tick the player first saw a raid at its camp, 0 when none came.
+    uint32_t FirstRaidAt() const { return firstRaidAt_; }
 
 private:
     // At the start: who does what. A fighting mission arms everyone with
@@ -293,7 +299,10 @@ private:
                       raiders.end());
         const bool raid = !raiders.empty();
         if (raid) {
-            if (!raidSeen_) notes += "raid at " + std::to_string(tick) + "; ";
+            if (!raidSeen_) {
+                notes += "raid at " + std::to_string(tick) + "; ";
+                firstRaidAt_ = tick;
+            }
             raidSeen_ = true;
             lastRaidAt_ = tick;
             if (attacking_) return;
@@ -545,8 +554,9 @@ private:
     std::vector<int32_t> warriors_, builders_, gatherers_, stoneGatherers_, woodGatherers_;
     size_t buildersAtStart_ = 0;
     std::map<int32_t, uint32_t> armingSent_;
+    uint32_t startTick_ = 0;
     bool raidSeen_ = false, raidBeaten_ = false, attacking_ = false;
-    uint32_t lastRaidAt_ = 0;
+    uint32_t lastRaidAt_ = 0, firstRaidAt_ = 0;
     int32_t defendTarget_ = 0, attackTarget_ = 0;
     uint32_t defendClickAt_ = 0, attackClickAt_ = 0, walkClickAt_ = 0;
     uint32_t castAt_ = 0, placedAt_ = 0, fetchClickAt_ = 0;
@@ -563,6 +573,20 @@ protected:
     SoundManager sound;
 };
 
+// Plays the mission started with `player` until it is decided or half an
+// hour has gone.
+void PlayMission(Player& player)
+{
+    Game game;
+    ASSERT_TRUE(game.Start());
+    Gamestate* gs = GetGamestate();
+    GameRecord record;
+    while (gs->tick < kPlayerTicks && gs->result == 0) {
+        game.PlayPass(record, nullptr);
+        if (gs->tick % kLookEvery == 0) player.Look(gs->tick);
+    }
+}
+
 TEST_P(Win, AsAPlayerPlansIt)
 {
     const auto& [name, stream] = GetParam();
@@ -570,22 +594,45 @@ TEST_P(Win, AsAPlayerPlansIt)
     ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", mission, mission));
     const fs::path path = folder / "scenario" / name;
     ASSERT_TRUE(stream == kProgramStream ? StartAfterAnotherWorld(path) : StartScenarioAfresh(path, uint32_t(stream)));
-    Game game;
-    ASSERT_TRUE(game.Start());
-    Gamestate* gs = GetGamestate();
-    GameRecord record;
     Player player(mission);
-    while (gs->tick < kPlayerTicks && gs->result == 0) {
-        game.PlayPass(record, nullptr);
-        if (gs->tick % kLookEvery == 0) player.Look(gs->tick);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlayMission(player));
+    Gamestate* gs = GetGamestate();
     const Tribe& tribe = *gs->GetTribe(kPlayer);
-    std::printf("%s from %s: %s at tick %u; %s members %d\n", name.c_str(),
+    std::printf("%s from %s: %s at tick %u; %s members %d, %d lost\n", name.c_str(),
                 stream == kProgramStream ? "the program's stream" : ("stream " + std::to_string(stream)).c_str(),
                 gs->result == 1 ? "won" : gs->result == 0 ? "undecided" : "lost", gs->tick, player.notes.c_str(),
-                tribe.CountMembers());
+                tribe.CountMembers(), gs->GetPlayerRecord(kPlayer)->GetTotal(0));
     EXPECT_EQ(gs->result, 1) << name << " was not won: " << player.notes;
     DiscardLoadedWorld();
+}
+
+// A new player who first spends five minutes looking round, giving no
+// order, and then follows the briefing's plan still wins the eighth
+// Neanderthal mission, and meets the rival's raid at the camp before its
+// goal stands: from the program's stream and from another.
+class SlowStart : public PlayWorldTest {
+protected:
+    SoundManager sound;
+};
+
+TEST_F(SlowStart, NeanderthalEightMeetsARaidBeforeItIsWon)
+{
+    constexpr uint32_t kLookingRound = 3000;
+    const std::string name = "neander08.scn";
+    ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", 8, 8));
+    const fs::path path = folder / "scenario" / name;
+    for (const int32_t stream : {kProgramStream, 1}) {
+        SCOPED_TRACE("stream " + std::to_string(stream));
+        ASSERT_TRUE(stream == kProgramStream ? StartAfterAnotherWorld(path) : StartScenarioAfresh(path, uint32_t(stream)));
+        Player player(8, kLookingRound);
+        ASSERT_NO_FATAL_FAILURE(PlayMission(player));
+        Gamestate* gs = GetGamestate();
+        std::printf("%s from stream %d, looked round for %u ticks: %s at tick %u; %s\n", name.c_str(), int(stream),
+                    kLookingRound, gs->result == 1 ? "won" : "not won", gs->tick, player.notes.c_str());
+        EXPECT_EQ(gs->result, 1) << player.notes;
+        EXPECT_NE(player.FirstRaidAt(), 0u) << "no raid before the win: " << player.notes;
+        DiscardLoadedWorld();
+    }
 }
 
 // The missions played: from the program's stream in the suite, from the

@@ -272,6 +272,80 @@ TEST_F(LeftAloneStart, NeanderthalEightHearsOfARaidBeforeItsFirstDeathToAFoe)
     }
 }
 
+// From the sixth mission on, the rivals come to a camp whose player stays at
+// home: their scouts find it, and a raid or a ritual strikes one of its
+// people or buildings within 10,000 ticks (from most streams between the
+// fourth and the tenth minute), from the program's stream and from another;
+// rivals of two pairs struck the camps of the eighth missions not at all in
+// that time, and a player who built won before they came. A blow is
+// one of the player's objects hurt by a rival, or one lost in the tick a
+// rival books a kill (a person turned to stone is lost at once, with no
+// blow to mark him).
+constexpr uint32_t kRaidWithin = 10000;
+constexpr int32_t kFirstRaidedMission = 6, kLastRaidedMission = 9;
+
+class RaidedLeftAlone : public LeftAloneStart, public ::testing::WithParamInterface<Starts> {
+protected:
+    // The tick of the first rival blow on the camp of the game running,
+    // left alone; 0 when none came within kRaidWithin ticks.
+    static uint32_t FirstRivalBlow(Game& game)
+    {
+        Gamestate* gs = GetGamestate();
+        const auto rivalKills = [gs] {
+            int32_t kills = 0;
+            for (int32_t slot = 1; slot <= 8; ++slot)
+                if (const PlayerRecord* r = slot != kPlayer ? gs->GetPlayerRecord(slot) : nullptr) kills += r->GetTotal(2);
+            return kills;
+        };
+        int32_t lost = gs->GetPlayerRecord(kPlayer)->GetTotal(0), kills = rivalKills();
+        GameRecord record;
+        while (gs->tick < kRaidWithin && gs->result == 0) {
+            game.PlayPass(record, nullptr);
+            const int32_t lostNow = gs->GetPlayerRecord(kPlayer)->GetTotal(0), killsNow = rivalKills();
+            if (lostNow > lost && killsNow > kills) return gs->tick;
+            lost = lostNow;
+            kills = killsNow;
+            for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+                const int32_t by = o->GetOwner() == kPlayer ? o->GetLastAttackerOwner() : -1;
+                if (by >= 1 && by <= 8 && by != kPlayer) return gs->tick;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_P(RaidedLeftAlone, ARivalsRaidOrRitualStrikesTheCampWithin10000Ticks)
+{
+    const Starts& starts = GetParam();
+    ASSERT_TRUE(WriteScenarioOf(folder / "scenario", starts.scenario));
+    for (uint32_t stream : starts.streams) {
+        SCOPED_TRACE(StreamName(stream));
+        ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / starts.scenario, stream));
+        Game game;
+        ASSERT_TRUE(game.Start());
+        const uint32_t blow = FirstRivalBlow(game);
+        std::printf("%s from %s: the first rival blow at tick %u\n", starts.scenario.c_str(), StreamName(stream).c_str(),
+                    blow);
+        EXPECT_NE(blow, 0u) << "no rival struck the camp within " << kRaidWithin << " ticks";
+        DiscardLoadedWorld();
+    }
+}
+
+// The missions whose rivals send scouts out from the start, each from the
+// program's stream and one other, a different one from mission to mission.
+std::vector<Starts> RaidedStarts()
+{
+    std::vector<Starts> out;
+    uint32_t other = 1;
+    for (const std::string& name : CampaignScenarioNames()) {
+        const int32_t mission = MissionOf(name);
+        if (mission < kFirstRaidedMission || mission > kLastRaidedMission) continue;
+        out.push_back({name, {kProgramStream, other}});
+        other = other % kStreams + 1;
+    }
+    return out;
+}
+
 // The default cases: each scenario from the program's stream and from one of
 // the others, a different one from one scenario to the next.
 std::vector<Starts> DefaultStarts()
@@ -309,5 +383,6 @@ std::string CaseName(const ::testing::TestParamInfo<Starts>& info)
 
 INSTANTIATE_TEST_SUITE_P(EverySampleScenario, LeftAlone, ::testing::ValuesIn(DefaultStarts()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Sweep, LeftAlone, ::testing::ValuesIn(SweepStarts()), CaseName);
+INSTANTIATE_TEST_SUITE_P(LateMissions, RaidedLeftAlone, ::testing::ValuesIn(RaidedStarts()), CaseName);
 
 }  // namespace

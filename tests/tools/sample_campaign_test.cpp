@@ -678,6 +678,18 @@ TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
         EXPECT_EQ(Lower(text).find("raid") != std::string::npos, raids) << text;
         EXPECT_EQ(text.find("first minutes") != std::string::npos, early)
             << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+        // Siege engines are named from the seventh mission, where a rival's
+        // computer player builds them: only the Cromagnons' do.
+        bool engines = false;
+        for (const Rival& r : rivals) engines = engines || r.tribe->GetRace() == 2;
+        EXPECT_EQ(text.find("catapults and javelin throwers") != std::string::npos, engines && m.mission >= 7)
+            << text;
+        // Scouts are said to find the camp within minutes exactly where the
+        // rival tribe is big enough to send them out from the start.
+        const int32_t members = rivals[0].tribe->CountMembers();
+        EXPECT_EQ(text.find("scouts find your camp within minutes") != std::string::npos,
+                  members >= 2 * kScoutingRivalPairs)
+            << members << " rival members: " << text;
 
         // The first rival's rituals are named one by one.
         const std::string rituals = Lower(SentenceWith(text, "their shamans"));

@@ -15,13 +15,16 @@ namespace {
 // hut (nest) of any tribe, but never for both buildings mission 1 asks, nor
 // for mission 2's armory.
 //
-// Every rival tribe starts small, two pairs and its shaman, in every
-// mission: a tribe that small builds its camp up before it raids, so the
-// player has the first minutes to look round and give orders however the
-// game's draws fall (with three and four pairs, rivals took camps left alone
-// from the fifth minute on). The later
-// missions ask more of the player instead, and their rivals raid more
-// readily once grown.
+// The rival tribes of the first five missions and of the last (two of them)
+// start small, two pairs and their shaman: a tribe that small builds its
+// camp up before it sends anyone out, so the player has the first minutes to
+// look round and give orders however the game's draws fall. A tribe of three
+// pairs sends scouts out from the start, and once they have seen the
+// player's camp its warriors and shamans come: in the building missions from
+// the sixth on, a camp left alone meets them from about its fourth to its
+// tenth minute, and a player who builds meets them before the goal stands
+// (with two pairs the first raid came after the goal stood, in the eighth
+// not within twenty minutes).
 constexpr int32_t kRivalPairs = 2;
 
 // The first two missions teach, so their rivals must not take the camp of
@@ -53,10 +56,10 @@ constexpr CampaignGoal kGoals[kCampaignMissions] = {
     {false, 3, 2, 2, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 2, LaterAggressiveness(3)},
     {false, 3, 3, 2, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 2, LaterAggressiveness(4)},
     {true, 0, 0, 0, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 3, LaterAggressiveness(5)},
-    {false, 4, 3, 3, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 3, LaterAggressiveness(6)},
-    {false, 4, 4, 3, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4, LaterAggressiveness(7)},
-    {false, 5, 4, 4, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4, LaterAggressiveness(8)},
-    {false, 5, 5, 4, 4, 1, kRivalPairs, kSampleWood, kSampleStone, 5, LaterAggressiveness(9)},
+    {false, 4, 3, 3, 2, 1, kScoutingRivalPairs, kSampleWood, kSampleStone, 3, LaterAggressiveness(6)},
+    {false, 4, 4, 3, 3, 1, kScoutingRivalPairs, kSampleWood, kSampleStone, 4, LaterAggressiveness(7)},
+    {false, 5, 4, 4, 3, 1, kScoutingRivalPairs, kSampleWood, kSampleStone, 4, LaterAggressiveness(8)},
+    {false, 5, 5, 4, 4, 1, kScoutingRivalPairs, kSampleWood, kSampleStone, 5, LaterAggressiveness(9)},
     {true, 0, 0, 0, 0, 2, kRivalPairs, kSampleWood, kSampleStone, 6, kTwoRivalsAggressiveness},
 };
 

@@ -9,6 +9,11 @@ class ObjectTypeTable;
 
 inline constexpr int32_t kCampaignMissions = 10;
 
+// A rival tribe of this many pairs or more sends scouts out from the start,
+// and its raids follow once they have found the player's camp; a smaller one
+// builds its camp up first and raids only once grown.
+inline constexpr int32_t kScoutingRivalPairs = 3;
+
 struct CampaignGoal {
     // True: won when every other tribe is dead. False: won when the player's
     // tribe has at least these numbers of its own buildings standing

@@ -87,8 +87,11 @@ std::vector<std::string> RitualHarms(int32_t race, int32_t known)
 
 // The danger a mission's rivals hold, as its briefing names it, and how a
 // player answers it: their raids, as readily as their computer players set
-// out (CampaignGoal::rivalAggressiveness), their shamans' rituals, and the
-// siege engines of the later missions.
+// out (CampaignGoal::rivalAggressiveness) and as soon as their scouts find
+// the camp (a tribe of kScoutingRivalPairs sends them out from the start),
+// and their shamans' rituals; from the seventh mission on, the catapults and
+// javelin throwers a Cromagnon rival raises once grown (no other tribe's
+// computer player builds them, and no camp starts with one).
 std::string Danger(const CampaignTribe& t, int mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
@@ -101,7 +104,11 @@ std::string Danger(const CampaignTribe& t, int mission)
         : goal.rivalAggressiveness > kRaidWhileExpandingAbove
             ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm hunters "
                                 "before you build."
-            : "The " + rivals + " raid the camps they find" + (goal.defeatRivals ? "." : ": keep your warriors ready.");
+        : goal.rivalPairs >= kScoutingRivalPairs
+            ? "Their scouts find your camp within minutes, and the " + rivals +
+                  " raid it while you build: keep your warriors ready."
+            : "The " + rivals + " raid the camps they find once their own has grown" +
+                  (goal.defeatRivals ? "." : ": keep your warriors ready.");
     const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
     if (!harms.empty()) {
         // The first rival's rituals are named, the second's only said to be
@@ -110,7 +117,10 @@ std::string Danger(const CampaignTribe& t, int mission)
                 (goal.rivals > 1 ? std::string(" (the ") + PeopleOf(ThirdRace(t.race)) + "' as strongly)" : "") +
                 ": kill the scouts early.";
     }
-    if (mission >= 7) text += " Sally out against their catapults and javelin throwers.";
+    const bool cromagnonRival = RivalRace(t.race) == RaceId::Cromagnon ||
+                                (goal.rivals > 1 && ThirdRace(t.race) == RaceId::Cromagnon);
+    if (mission >= 7 && cromagnonRival)
+        text += " Sally out against their catapults and javelin throwers.";
     return text;
 }
 
@@ -144,7 +154,7 @@ const char* const kMissionBeasts[10] = {
     "Raptors and tyrannosaurs roam to the north-west, north and east.",
     "Raptors and pterodactyls roam to the south and south-east.",
     "Raptors and tyrannosaurs roam to the north, north-east and south.",
-    "Raptors, tyrannosaurs and pterodactyls roam to the north, north-west, west and south-west.",
+    "Raptors, tyrannosaurs and pterodactyls roam to the north-west, west and south-west.",
     "Raptors, tyrannosaurs and pterodactyls roam to the east, south, south-west and north-west.",
     "Raptors, tyrannosaurs and pterodactyls roam to the west, north-west, north and north-east.",
 };

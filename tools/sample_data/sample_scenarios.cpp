@@ -153,8 +153,9 @@ MissionLand LandOf(int32_t mission)
 // take it before its eighteenth minute, even left alone.
 constexpr int32_t kFirstMissionsPairs = 5;
 
-// How far the fifth mission's beasts keep from the way between the camps:
-// a warrior group that walks it sees them at its side but is not set on.
+// How far the beasts of the fifth and eighth missions keep from the way
+// between the camps: a group that walks it sees them at its side but is not
+// set on.
 constexpr int32_t kClearWay = 12;
 
 // A campaign mission's world: the player's camp (slot 1) of the campaign's
@@ -175,15 +176,16 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
                 5 + mission,
                 6};
     const MissionLand land = LandOf(mission);
-    // The player's camp: three pairs, four in the sixth mission, and five
-    // from the seventh on, when the rivals raid more readily, so that it holds
-    // its first ten minutes even when nobody gives an order. The third
-    // mission's camp, the first on a land of its own, has five too: three
-    // pairs left alone there fell to the rival's first scouts within six
-    // minutes. So has the fifth's, the first won by fighting: six warriors
-    // sent through its beasts, as a first player sends them, were lost before
-    // they reached the rival camp.
-    const int32_t pairs = mission >= 7 || mission == 3 || mission == 5 ? 5 : mission >= 6 ? 4 : 3;
+    // The player's camp: three pairs, and five from the sixth mission on,
+    // when the rivals' scouts find it and their raids come, so that it holds
+    // its first ten minutes even when nobody gives an order (four pairs left
+    // alone in the sixth fell within them from about one stream in eight).
+    // The third mission's camp, the first on a land of its own, has five too:
+    // three pairs left alone there fell to the rival's first scouts within
+    // six minutes. So has the fifth's, the first won by fighting: six
+    // warriors sent through its beasts, as a first player sends them, were
+    // lost before they reached the rival camp.
+    const int32_t pairs = mission >= 5 || mission == 3 ? 5 : 3;
     SampleWorld world{2,
                       land.hills,
                       land.lake,
@@ -195,8 +197,9 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
     // The fifth mission's warriors walk the way to the rival camp through
     // the beasts' grounds: a tyrannosaur with its raptors standing on that
     // way killed all ten of them, whichever tribe they were. The beasts
-    // graze off it.
-    if (mission == 5) world.clearWay = kClearWay;
+    // graze off it. So do the eighth's herds, which ate the rival's scouts
+    // sent through them: its camp never learnt where the player's lay.
+    if (mission == 5 || mission == 8) world.clearWay = kClearWay;
     // A third tribe lives in the north-east, about as far from the player
     // as the first rival: nearer, its builders and their guards reached the
     // player's camp within minutes, and a camp left alone was lost before
