@@ -105,8 +105,7 @@ std::string Danger(const CampaignTribe& t, int mission)
             ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm hunters "
                                 "before you build."
         : goal.rivalPairs >= kScoutingRivalPairs
-            ? "Their scouts find your camp within minutes, and the " + rivals +
-                  " raid it while you build: keep your warriors ready."
+            ? "Their scouts find your camp within minutes; the " + rivals + " raid it while you build."
             : "The " + rivals + " raid the camps they find once their own has grown" +
                   (goal.defeatRivals ? "." : ": keep your warriors ready.");
     const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
@@ -177,8 +176,8 @@ std::string Materials(const CampaignMaterials& cost, const CampaignMaterials& st
     const bool wood = store.wood < cost.wood, stone = store.stone < cost.stone;
     if (!wood && !stone) return " Your store pays for them.";
     if (!stone) return " Your store lacks wood: new gatherers fetch what lies nearest, mostly wood.";
-    return std::string(" Your store lacks ") + (wood ? "wood and stone" : "stone") +
-           ": for stone, select gatherers and click the grey quarry east of your camp.";
+    return std::string(" Your store lacks ") + (wood ? "wood and stone: for stone" : "stone") +
+           ": select gatherers and click the grey quarry east of your camp.";
 }
 
 // The table the goals are priced with: the caller's, as the scenarios'
@@ -196,7 +195,7 @@ const ObjectTypeTable& PricingTypes(std::unique_ptr<ObjectTypeTable>& builtIn)
 // like everyone else waits for that job.
 std::string TotemHow(const CampaignTribe& t)
 {
-    return std::string(" Totem poles: the ritual Raise Totem Pole (fourth tab), for mana; give people the pray job, your ") +
+    return std::string(" Totem poles: cast Raise Totem Pole (fourth tab); for mana, give people the pray job, your ") +
            t.shaman + " too.";
 }
 
