@@ -472,7 +472,8 @@ public:
     // only the attacker object is answered (the call for help, the flinch).
     // Game thread; draws GameRandom (fire, a site's losses) and LocalRandom
     // (the look of the hit mark, a wreck's sound).
-    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker = -1) override;
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker) override;
+    using BaseObject::TakeDamage;
     // The under-attack alert: the local player hears once a period (until
     // the world tick clears the alert) that player `by` (0 the wild, -1 no
     // one) struck what was its own. Its own blows and no one's raise none.
