@@ -1,10 +1,8 @@
 // The cursor choice beside what every pointer move costs anyway: 200 own
 // units selected among 2,000 objects, the pointer over open ground in the
 // world view, against picking the object and the hex at the same point.
-// Then the cursor of a frame with the pointer held still over the crowd:
-// every frame asks, a full choice each time against the frame's own test of
-// whether anything the choice reads has changed, with the world running a
-// tick every so many frames.
+// Then the cursor of a frame with the pointer held still over the crowd,
+// which every frame chooses.
 // Run with stderr redirected: map creation logs its progress lines.
 #include <benchmark/benchmark.h>
 
@@ -129,32 +127,13 @@ void BM_PickObjectAndHex(benchmark::State& state)
 }
 BENCHMARK(BM_PickObjectAndHex);
 
-// What every frame cost while each one made the full choice.
-void BM_FrameCursorFullChoice(benchmark::State& state)
+// The cursor of one frame: the panel test, the picking and the choice.
+void BM_FrameCursor(benchmark::State& state)
 {
     CursorWorld world;
-    for (auto _ : state) {
-        const HexPos hex = world.window->ScreenToHex(kPointerX, kPointerY);
-        world.window->ChooseCursor(hex, world.window->PickObject(-1, -1, true, false));
-    }
+    for (auto _ : state) world.window->UpdateFrameCursor();
     state.counters["shape"] = world.cursor->shape();
 }
-BENCHMARK(BM_FrameCursorFullChoice);
-
-// The frame's cursor with the pointer still; the world runs a tick every
-// `range(0)` frames (1: every frame, as when nothing can be kept).
-void BM_FrameCursorStillPointer(benchmark::State& state)
-{
-    CursorWorld world;
-    const int64_t framesPerTick = state.range(0);
-    int64_t frame = 0;
-    for (auto _ : state) {
-        if (++frame % framesPerTick == 0) ++world.gs->tick;
-        world.window->UpdateFrameCursor();
-    }
-    state.counters["shape"] = world.cursor->shape();
-}
-// 1 << 30: the world stands still for the whole run.
-BENCHMARK(BM_FrameCursorStillPointer)->ArgName("framesPerTick")->Arg(1)->Arg(16)->Arg(1 << 30);
+BENCHMARK(BM_FrameCursor);
 
 }  // namespace

@@ -130,10 +130,10 @@ bool RunTickPass()
     if (!TickReadyEvent.IsSet()) return true;
     if (QuitSignalled()) return false;
     MainWindow* mainWindow = MainWindow::Get();
-    if (shell.GamestateTick() == kStartViewTick && mainWindow) {
-        shell.SelectStartCampfire();
+    // The view was put on the campfire as play opened (OpenPlay); by now
+    // the player may have moved it or chosen someone.
+    if (shell.GamestateTick() == kStartViewTick && mainWindow)
         if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
-    }
     if (uint32_t(shell.GrantedTurn()) >= shell.GamestateTick()) {
         std::lock_guard<WorldLockType> world(WorldLock);
         shell.ExecuteTurnCommands();

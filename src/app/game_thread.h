@@ -26,8 +26,8 @@ extern platform::Event WindowEndedEvent; // the window thread has ended
 // before it). Taken by GameController::EndGame.
 extern std::atomic<uint8_t> EndGameRequested;
 
-// The tick at whose pass the game thread puts a new game's view on the local
-// campfire and shows its pointer.
+// The tick at whose pass the game thread shows a new game's pointer. Play
+// opens before it with the view on the local campfire (OpenPlay).
 constexpr uint32_t kStartViewTick = 2;
 
 // Options of a run that do not come from the command line's words.

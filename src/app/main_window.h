@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "core/small_helpers.h"
@@ -257,11 +256,9 @@ public:
     // a cursor.
     void RefreshCursor(int32_t shape);
     // The cursor of a frame. What lies under a still pointer changes too (a
-    // foe dies or walks off), so every frame asks; the choice is made again
-    // only when something it reads may have changed since the last one, and
-    // not at all while a panel lies under the pointer. No panel is brought
-    // to the front: that would also take the keys from the panel that has
-    // them.
+    // foe dies or walks off), so every frame chooses, except while a panel
+    // lies under the pointer. No panel is brought to the front: that would
+    // also take the keys from the panel that has them.
     void UpdateFrameCursor();
     // The deciding steps of ChooseCursor; each answers true when it has set
     // the shape.
@@ -543,38 +540,6 @@ private:
     void UpdateCursorAfterKey();
     // The cursor for the hex and object under the pointer.
     void UpdateCursor();
-    // What a cursor choice reads, in a form that compares cheaply: the
-    // pointer, the view, the held keys, the view's modes, the selection, the
-    // world's tick and a digest of the objects drawn about the pointer. Equal
-    // inputs give the choice they gave before.
-    struct CursorInputs {
-        int32_t pointer[2] = {};
-        int32_t view[4] = {};           // left, top and world origin
-        int32_t viewRect[4] = {};
-        int32_t drawnView[5] = {};      // whether known, and the drawn world box
-        uint32_t tick = 0;
-        int32_t mode = 0, localPlayer = 0, modalCount = 0;
-        uint8_t keys = 0;               // Alt, Shift, Ctrl
-        int32_t placement[3] = {};      // mode, type, line started
-        int32_t lineEnd[4] = {};        // points, last point
-        int32_t ritual[3] = {};         // pending ritual, its first point
-        int32_t press[4] = {};          // press point, drag offset
-        int32_t selection[2] = {};      // selected id, count
-        int32_t iconSettings[2] = {};   // unit icons, pop-ups
-        uint64_t objects = 0;
-        bool operator==(const CursorInputs&) const = default;
-    };
-    CursorInputs GatherCursorInputs();
-    // Whether the object, as it is drawn, may be what the picking, a box
-    // test or an icon test finds at the pointer (a little more is fine).
-    bool MayBeUnderPointer(BaseObject& object, int32_t iconWidth, int32_t iconHeight);
-    // The choice for the inputs just gathered, remembered with the shape it
-    // showed.
-    void ChooseCursorFor(const CursorInputs& inputs);
-    // The inputs and shape of the last remembered choice; none once anything
-    // else has set the cursor.
-    std::optional<CursorInputs> chosenInputs_;
-    int32_t chosenShape_ = -1;
     // Whether the placement type fits at the hex for the local player, as
     // the placement cursor shows it there.
     bool PlacementFits(HexPos hex) const;

@@ -30,8 +30,6 @@
 #include "world/timed_event.h"
 #include "world/tribe.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -99,42 +97,6 @@ void Show(int32_t shape)
         cursor->SetShape(shape);
         cursor->FollowPointer();
     }
-}
-
-// A running digest of values; equal digests are taken for equal values.
-struct Digest {
-    uint64_t value = 0xcbf29ce484222325ull;
-    void Add(uint64_t v) { value = (value ^ (v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2))) * 0x100000001b3ull; }
-    void Add(const int32_t* v, int n)
-    {
-        for (int i = 0; i < n; ++i) Add(uint64_t(uint32_t(v[i])));
-    }
-};
-
-// What the choice may read of an object drawn about the pointer: which one
-// it is, where and how it is drawn, where it stands, whether it is on
-// screen, selected, and whose.
-void AddDrawnObject(Digest& d, BaseObject& o)
-{
-    d.Add(uint64_t(reinterpret_cast<uintptr_t>(&o)));
-    d.Add(uint64_t(uint32_t(o.Id)));
-    d.Add(uint64_t(o.Type));
-    d.Add(o.ObjectFlags);
-    d.Add(o.ScreenPos, 3);
-    d.Add(o.Images, 6);
-    d.Add(o.SpriteBox, 4);
-    d.Add(o.ScreenRect, 4);
-    const int32_t at[7] = {o.WorldPosition.x, o.WorldPosition.y, o.WorldPosition.z, o.HexPosition.col,
-                           o.HexPosition.row, o.HexPosition.level, o.DrawKey};
-    d.Add(at, 7);
-    d.Add((o.IsOnScreen() ? 1u : 0u) | (o.IsSelected() ? 2u : 0u));
-    d.Add(uint64_t(uint8_t(o.GetOwner())) << 8 | uint8_t(o.GetLastOwner()));
-}
-
-void Include(int32_t r[4], int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    r[0] = std::min(r[0], left), r[1] = std::min(r[1], top);
-    r[2] = std::max(r[2], right), r[3] = std::max(r[3], bottom);
 }
 
 }  // namespace
@@ -411,132 +373,15 @@ bool MainWindow::ChooseSingleOrderCursor(BaseObject* sel, BaseObject* object, He
 
 void MainWindow::RefreshCursor(int32_t shape)
 {
-    // Not chosen for what lies under the pointer: the next frame chooses.
-    chosenInputs_.reset();
     MouseCursor* cursor = MouseCursor::Get();
     if (!cursor || ChooseEdgeScrollCursor()) return;
     if (shape >= 0) cursor->SetShape(shape);
     cursor->FollowPointer();
 }
 
-bool MainWindow::MayBeUnderPointer(BaseObject& o, int32_t iconWidth, int32_t iconHeight)
-{
-    const ViewPlacement v = GetViewPlacement();
-    int32_t b[4];
-    o.GetSpriteRect(b);
-    b[0] += v.left, b[2] += v.left, b[1] += v.top, b[3] += v.top;
-    // The box tests: 5 pixels about the box, 10 more to the right and below.
-    int32_t r[4] = {b[0] - 5, b[1] - 5, b[2] + 10, b[3] + 10};
-    // The icon cell on the box's bottom-right corner.
-    Include(r, b[2] + iconWidth / 2 - iconWidth, b[3] + iconHeight / 2 - iconHeight, b[2] + iconWidth / 2,
-            b[3] + iconHeight / 2);
-    // The drawn pixels lie in the display's rectangle of the object; a
-    // mirrored picture is laid about the draw position.
-    const int32_t s[4] = {o.ScreenRect[0] + v.left, o.ScreenRect[1] + v.top, o.ScreenRect[2] + v.left,
-                          o.ScreenRect[3] + v.top};
-    Include(r, s[0], s[1], s[2], s[3]);
-    const int32_t ox = o.ScreenPos[0] + v.left;
-    Include(r, 2 * ox - std::max(s[2], b[2]), r[1], 2 * ox - std::min(s[0], b[0]), r[3]);
-    return pointerX >= r[0] && pointerX <= r[2] && pointerY >= r[1] && pointerY <= r[3];
-}
-
-MainWindow::CursorInputs MainWindow::GatherCursorInputs()
-{
-    CursorInputs in;
-    in.pointer[0] = pointerX, in.pointer[1] = pointerY;
-    const ViewPlacement v = GetViewPlacement();
-    in.view[0] = v.left, in.view[1] = v.top, in.view[2] = v.originX, in.view[3] = v.originY;
-    if (const DisplayManager* display = DisplayManager::Get()) {
-        const PixelRect& r = display->viewRect;
-        in.viewRect[0] = r.left, in.viewRect[1] = r.top, in.viewRect[2] = r.right, in.viewRect[3] = r.bottom;
-        in.drawnView[0] = display->visibleHexes[0] < 0 ? 0 : 1;
-        std::copy(display->visibleWorldBox, display->visibleWorldBox + 4, in.drawnView + 1);
-    }
-    const PanelManager* panels = PanelManager::Get();
-    in.modalCount = panels ? panels->ModalCount() : -1;
-    in.keys = uint8_t((platform::IsKeyDown(platform::VK_MENU) ? 1 : 0) | (platform::IsKeyDown(platform::VK_SHIFT) ? 2 : 0) |
-                      (platform::IsKeyDown(platform::VK_CONTROL) ? 4 : 0));
-    in.placement[0] = placementMode, in.placement[2] = lineStarted;
-    in.lineEnd[0] = lineCount;
-    if (lineCount > 0) {
-        const ViewHex& last = hexList[std::min(lineCount, 40) - 1];
-        in.lineEnd[1] = last.col, in.lineEnd[2] = last.row, in.lineEnd[3] = last.level;
-    }
-    in.press[0] = pressX, in.press[1] = pressY, in.press[2] = dragOffsetX, in.press[3] = dragOffsetY;
-    in.selection[0] = selectedId, in.selection[1] = selectedCount;
-    if (const GameController* controller = GameController::Get())
-        in.iconSettings[0] = controller->unitIconState, in.iconSettings[1] = controller->popupState;
-    else
-        in.iconSettings[0] = in.iconSettings[1] = -1;
-
-    Gamestate* state = GetGamestate();
-    HexMap* map = GetHexMap();
-    Digest d;
-    d.Add(uint64_t(reinterpret_cast<uintptr_t>(state)));
-    d.Add(uint64_t(reinterpret_cast<uintptr_t>(map)));
-    if (!state) {
-        in.objects = d.value;
-        return in;
-    }
-    // Whatever else the world holds (a tribe's alliances, a unit's load, the
-    // explored ground) changes only as the world runs: once a tick.
-    in.tick = state->tick;
-    in.mode = state->mode;
-    in.localPlayer = state->localPlayer;
-    in.placement[1] = state->placementType;
-    in.ritual[0] = state->pendingSpell, in.ritual[1] = state->spellTargetCol, in.ritual[2] = state->spellTargetRow;
-
-    // The selected object, wherever it is drawn; of a group, the units whose
-    // orders the group's cursor weighs.
-    if (BaseObject* sel = selectedId != -1 ? state->FindObject(selectedId) : nullptr) AddDrawnObject(d, *sel);
-    if (GetEffectiveSelectionCount() > 1) {
-        const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
-        int32_t found = 0;
-        for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o && found < kGroupTestLimit; o = list->Next(o)) {
-            if (o->HasObjectFlag(kObjDeleted) || !o->IsSelected()) continue;
-            ++found;
-            d.Add(uint64_t(reinterpret_cast<uintptr_t>(o)));
-        }
-    }
-    // Every object the picking, the box tests and the icon tests may find at
-    // the pointer, as it is drawn now: one walking past, dying or coming into
-    // view under a still pointer changes the digest.
-    if (map && map->cells) {
-        int32_t iconWidth = 0, iconHeight = 0;
-        IconCellSize(iconWidth, iconHeight);
-        const HexPos p = ScreenToHex(pointerX, pointerY);
-        d.Add(uint64_t(uint32_t(p.col)) << 32 | uint32_t(p.row));
-        for (int dx = -kPickSectorReach; dx <= kPickSectorReach; ++dx)
-            for (int dy = -kPickSectorReach; dy <= kPickSectorReach; ++dy)
-                for (BaseObject* o = map->NextObjectInSector(nullptr, p.col, p.row, dx, dy); o;
-                     o = map->NextObjectInSector(o, p.col, p.row, dx, dy))
-                    if (MayBeUnderPointer(*o, iconWidth, iconHeight)) AddDrawnObject(d, *o);
-    }
-    in.objects = d.value;
-    return in;
-}
-
-void MainWindow::ChooseCursorFor(const CursorInputs& inputs)
-{
-    ChooseCursor(ScreenToHex(pointerX, pointerY), PickObject(-1, -1, true, false));
-    const MouseCursor* cursor = MouseCursor::Get();
-    chosenInputs_ = inputs;
-    chosenShape_ = cursor ? cursor->shape() : -1;
-}
-
 void MainWindow::UpdateFrameCursor()
 {
     PanelManager* panels = PanelManager::Get();
-    if (panels && panels->PanelUnderPoint(pointerX, pointerY)) {
-        // The panel has the pointer; once it is off the panel, or the panel
-        // has closed, the next frame chooses anew.
-        chosenInputs_.reset();
-        return;
-    }
-    const CursorInputs inputs = GatherCursorInputs();
-    const MouseCursor* cursor = MouseCursor::Get();
-    // The map editor changes the ground between ticks, and stops them.
-    const bool same = chosenInputs_ && *chosenInputs_ == inputs && cursor && cursor->shape() == chosenShape_ &&
-                      !terrainEditMode;
-    if (!same) ChooseCursorFor(inputs);
+    if (panels && panels->PanelUnderPoint(pointerX, pointerY)) return;
+    UpdateCursor();
 }

@@ -66,7 +66,7 @@ bool MainWindow::IsDragRelease(int32_t x, int32_t y) const
 
 void MainWindow::UpdateCursor()
 {
-    ChooseCursorFor(GatherCursorInputs());
+    ChooseCursor(ScreenToHex(pointerX, pointerY), PickObject(-1, -1, true, false));
 }
 
 void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t keys)

@@ -69,11 +69,10 @@ public:
 
 // Sets the loaded world running (mode 3): the session's start of play and a
 // start-play request on a started session both come here. The reader leaves
-// a new world's view at the map's corner and the game thread puts it on the
-// local campfire only at the pass of kStartViewTick; a world that has not
-// reached that tick (outside the terrain editor, which stays at tick 0) has
-// its view put there now, so that the first frame of play shows the camp.
-// Window thread.
+// a new world's view at the map's corner; a world that has not reached
+// kStartViewTick (outside the terrain editor, which stays at tick 0) has its
+// view put on the local campfire here, the one place a new game's view is
+// put there, so that the first frame of play shows the camp. Window thread.
 void OpenPlay();
 
 class NetSessionHost;

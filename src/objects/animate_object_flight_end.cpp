@@ -86,10 +86,8 @@ void Dispel(BaseObject& t)
 void Petrify(HexMap& map, BaseObject& t, int32_t caster)
 {
     if (!t.CanBePetrified()) return;
-    if (auto* stone = dynamic_cast<StaticObject*>(&t)) {
-        stone->CountDestruction(t.GetLastOwner(), caster);
-        stone->NoticeAttack(caster);
-    }
+    t.CountDestruction(t.GetLastOwner(), caster);
+    t.NoticeAttack(caster);
     t.ClearEffects();
     t.SetPetrified(true);
     t.Deselect();

@@ -574,8 +574,19 @@ public:
     virtual int32_t GetConstructionDamage();
     // `striker`: the player a blow with no attacker object behind it is
     // booked to (a spell's caster, the tribe of a missile whose thrower is
-    // gone); -1 for a blow that no player struck.
-    virtual void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b, int32_t striker = -1);
+    // gone); -1 for a blow that no player struck. Overrides take all five
+    // arguments and bring in the four-argument form with
+    // `using BaseObject::TakeDamage`: a default argument on an override would
+    // bind by the caller's static type.
+    virtual void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b, int32_t striker);
+    // A blow that no player struck.
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b) { TakeDamage(amount, attacker, a, b, -1); }
+    // The under-attack alert for the object's last owner, struck by player
+    // `by`; nothing by default.
+    virtual void NoticeAttack(int32_t by);
+    // Books the loss of this object to `lastOwner` and its destruction to
+    // `attackerOwner`; false (nothing booked) by default.
+    virtual bool CountDestruction(int32_t lastOwner, int32_t attackerOwner);
     // Damages the objects around the hex by amount / (distance + 1) less
     // their armour, within radius (a blast, a javelin's landing).
     virtual void DamageArea(int32_t col, int32_t row, int32_t level, int32_t amount, int32_t radius);

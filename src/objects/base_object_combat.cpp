@@ -12,6 +12,8 @@ void BaseObject::UpdateCombatRatings() { }
 int32_t BaseObject::ComputeDamage(BaseObject*, int32_t) { return 0; }
 int32_t BaseObject::GetConstructionDamage() { return 0; }
 void BaseObject::TakeDamage(int32_t, BaseObject*, int32_t, int32_t, int32_t) { }
+void BaseObject::NoticeAttack(int32_t) { }
+bool BaseObject::CountDestruction(int32_t, int32_t) { return false; }
 void BaseObject::DamageArea(int32_t, int32_t, int32_t, int32_t, int32_t) { }
 void BaseObject::SpillMedicineHere() { }
 void BaseObject::SpillPoisonHere() { }

@@ -472,11 +472,12 @@ public:
     // only the attacker object is answered (the call for help, the flinch).
     // Game thread; draws GameRandom (fire, a site's losses) and LocalRandom
     // (the look of the hit mark, a wreck's sound).
-    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker = -1) override;
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker) override;
+    using BaseObject::TakeDamage;
     // The under-attack alert: the local player hears once a period (until
     // the world tick clears the alert) that player `by` (0 the wild, -1 no
     // one) struck what was its own. Its own blows and no one's raise none.
-    void NoticeAttack(int32_t by);
+    void NoticeAttack(int32_t by) override;
     // Damages every object of the 3 x 3 sectors around the hex within
     // `radius` (3-D hex distance) by amount / (distance + 1) less its armour.
     // The victims are collected before any is hurt, so what a hit spawns or
@@ -593,7 +594,7 @@ public:
     // `lastOwner` lost this object and another player `attackerOwner`
     // destroyed it. False for what the record leaves out (walls, roads,
     // trenches, effects, signposts and marker posts).
-    bool CountDestruction(int32_t lastOwner, int32_t attackerOwner);
+    bool CountDestruction(int32_t lastOwner, int32_t attackerOwner) override;
 
     // ---- Target choice and flight (static_object_target_choice.cpp)
     // Scores the foes around, keeps or changes the attack target, and sends

@@ -65,6 +65,8 @@ public:
         ++receives;
         if (onReceive) onReceive();
     }
+    void SelectStartCampfire() override { ++startCampfireSelections; }
+    std::atomic<int> startCampfireSelections{0};
     bool StartLocalPlay() override
     {
         ++localPlayStarts;

@@ -1135,7 +1135,7 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
 // it on the local campfire at the pass of its second tick; the frames drawn
 // before that pass would show the black corner, for as long as a busy
 // machine takes to get there. Play opens with the view on the campfire
-// already: where the second tick's step puts it. A game that has passed its
+// already. A game that has passed its
 // start (a loaded one) keeps the view it has, and so does the terrain
 // editor, whose world stays at tick 0.
 TEST_F(GameFlowTest, TheFirstFrameOfAMissionShowsItsCamp)
@@ -1204,12 +1204,6 @@ TEST_F(GameFlowTest, TheFirstFrameOfAMissionShowsItsCamp)
             EXPECT_TRUE(campShown) << "the first frame shows hexes (" << hexes.left << "," << hexes.top << ")-("
                                    << hexes.right << "," << hexes.bottom << "), the campfire stands at (" << col
                                    << "," << row << ")";
-            // The second tick's step puts the view where it already stands.
-            Shell().SelectStartCampfire();
-            ASSERT_TRUE(window.RunFrame());
-            EXPECT_EQ(display.viewWorldRect.left, first.left);
-            EXPECT_EQ(display.viewWorldRect.top, first.top)
-                << "the second tick's step moved the view on from the first frame's";
         } else {
             EXPECT_EQ(first.left, before.left);
             EXPECT_EQ(first.top, before.top) << "play opened with the view moved";

@@ -281,6 +281,28 @@ TEST_F(ShellThreadsTest, TheGameThreadBuildsTheRandomTableSeedingItsOwnGenerator
     EXPECT_EQ(seen, expected);
 }
 
+// A new game's view is put on the local campfire once, as play opens. The
+// pass of the second tick shows the pointer and leaves the view and the
+// selection as the player has them by then.
+TEST_F(ShellThreadsTest, TheSecondTicksPassShowsThePointerAndLeavesTheView)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    fake.tick = 0;
+    fake.grantedTurn = 3;
+    std::vector<int> hiddenAt;  // the pointer's hidden byte at each tick's update
+    fake.onUpdate = [&] {
+        const MouseCursor* cursor = MouseCursor::Get();
+        hiddenAt.push_back(cursor ? int(cursor->hidden.load()) : -1);
+        if (fake.updates.size() == 4) RequestProgramClose();
+    };
+    Start();
+    TickReadyEvent.Set();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(hiddenAt, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(fake.startCampfireSelections.load(), 0) << "the second tick's pass put the view on the campfire again";
+}
+
 TEST_F(ShellThreadsTest, TerrainEditingHoldsTheTick)
 {
     fake.worldExists = true;

@@ -531,10 +531,9 @@ TEST_F(FoeBesideGuardTest, EachFrameChoosesThePointerForWhatNowLiesUnderIt)
 }
 
 
-// A frame keeps the cursor it chose while nothing the choice reads has
-// changed, and chooses again when anything has: after each change below,
-// one frame with the pointer held still shows what a move to the same point
-// shows. Each change turns the attack pointer off or back on.
+// After each change below, one frame with the pointer held still shows what
+// a move to the same point shows. Each change turns the attack pointer off
+// or back on.
 TEST_F(FoeBesideGuardTest, AFrameShowsWhatAMoveToTheSamePointShowsAfterEachChange)
 {
     const GuardAndFoe scene = FoeClearOfTheGuard();

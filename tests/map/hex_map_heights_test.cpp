@@ -332,7 +332,8 @@ public:
     BaseObject* GetSectorNext() override { return next_; }
     void SetSectorNext(BaseObject* obj) override { next_ = obj; }
     int8_t GetOwner() override { return 1; }
-    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t = -1) override { damage += amount; }
+    using BaseObject::TakeDamage;
+    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t) override { damage += amount; }
     int damage = 0;
 
 private:

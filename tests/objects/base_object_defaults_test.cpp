@@ -110,6 +110,14 @@ std::string Overriders()
 
 #define TAKEN_OVER_BY(name) {#name, Overriders<decltype(&StaticObject::name), decltype(&AnimateObject::name)>()}
 
+// TakeDamage has a four-argument form beside it that supplies the striker;
+// the operation is the five-argument one.
+template <class C>
+auto DamageOperation(void (C::*op)(int32_t, BaseObject*, int32_t, int32_t, int32_t))
+{
+    return op;
+}
+
 const std::map<std::string, std::string>& ActualOverriders()
 {
     static const std::map<std::string, std::string> table = {
@@ -181,7 +189,7 @@ const std::map<std::string, std::string>& ActualOverriders()
         TAKEN_OVER_BY(SetAuxValue), TAKEN_OVER_BY(CanSeeObject), TAKEN_OVER_BY(ChooseNextTask),
         TAKEN_OVER_BY(IsNearTar), TAKEN_OVER_BY(IsNearPoison), TAKEN_OVER_BY(GetMedicineNearby),
         TAKEN_OVER_BY(CatchesFire), TAKEN_OVER_BY(UpdateCombatRatings), TAKEN_OVER_BY(ComputeDamage),
-        TAKEN_OVER_BY(GetConstructionDamage), TAKEN_OVER_BY(TakeDamage), TAKEN_OVER_BY(DamageArea),
+        TAKEN_OVER_BY(GetConstructionDamage), {"TakeDamage", Overriders<decltype(DamageOperation(&StaticObject::TakeDamage)), decltype(DamageOperation(&AnimateObject::TakeDamage))>()}, TAKEN_OVER_BY(DamageArea),
         TAKEN_OVER_BY(SpillMedicineHere), TAKEN_OVER_BY(SpillPoisonHere), TAKEN_OVER_BY(SpillTarHere),
         TAKEN_OVER_BY(SpillWaterHere), TAKEN_OVER_BY(ClearTarHere), TAKEN_OVER_BY(Restore),
         TAKEN_OVER_BY(GetAttackRange), TAKEN_OVER_BY(IsInAttackRange), TAKEN_OVER_BY(GetRetreatPosition),

@@ -48,7 +48,8 @@ class Probe : public AnimateObject {
 public:
     void SetItem(uint8_t kind) override { CarriedItem = kind; }
     void SetBurning(bool on) override { Burning = on ? 1 : 0; }
-    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t = -1) override
+    using BaseObject::TakeDamage;
+    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t) override
     {
         Damage += amount;
         if (Damage >= kMaxDamage) SetObjectFlag(kObjDeleted, true);

@@ -424,7 +424,8 @@ TEST_F(HitTest, EachOfThePlayersDeadIsOneLineThatNamesWhoDied)
 // A victim that runs off to another sector when it is hit.
 class Runner : public AnimateObject {
 public:
-    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker = -1) override
+    using BaseObject::TakeDamage;
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose, int32_t striker) override
     {
         ++hits;
         StaticObject::TakeDamage(amount, attacker, burn, dose, striker);

@@ -49,7 +49,8 @@ public:
     // classes this small world's effect types do not have.
     void SetDestination(int32_t c, int32_t r, int32_t l) override { Destination = HexPos(c, r, l); }
     void SetBurning(bool on) override { Burning = on ? 1 : 0; }
-    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t = -1) override { Damage += amount; }
+    using BaseObject::TakeDamage;
+    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t) override { Damage += amount; }
 
     static bool refuse;
 

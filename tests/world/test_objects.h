@@ -49,7 +49,8 @@ public:
     HexCoord GetBuildSite() override { return buildSite; }
     BaseObject* GetTarget() override { return target; }
     void SetTarget(BaseObject* o) override { target = o; }
-    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t = -1) override { damage += amount; }
+    using BaseObject::TakeDamage;
+    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t, int32_t) override { damage += amount; }
     uint8_t GetAction() override { return action; }
     uint8_t GetOccupantCount() override { return held; }
 
