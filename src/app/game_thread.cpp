@@ -240,6 +240,15 @@ void PublishWorldToTurnTimer()
     if (NetSession* session = TheNetSession()) session->PublishWorld();
 }
 
+// The player has ended a network game whose end box is still waiting for the
+// machines behind to come as far (NetSession::HoldsEndOfGame): the game is
+// not torn down yet, and the world runs on as though nothing were asked.
+bool EndOfGameHeld()
+{
+    NetSession* session = TheNetSession();
+    return session && session->HoldsEndOfGame(platform::TimeMs());
+}
+
 void StartPlayIfLoaded()
 {
     if (Shell().GamestateExists() && Shell().GamestateMode() == 2 && DebugWindowReady())
@@ -275,25 +284,26 @@ void RunMainLoop()
             continue;
         }
 
-        const bool framesDue = !EndGameRequested && !(shell.GamestateExists() && shell.GamestateMode() == 3);
+        const bool ending = EndGameRequested && !EndOfGameHeld();
+        const bool framesDue = !ending && !(shell.GamestateExists() && shell.GamestateMode() == 3);
         if (framesDue) {
             RequestFrameIfDue(lastFrame);
             StartPlayIfLoaded();
         }
 
-        if (!EndGameRequested) {
+        if (!ending) {
             // Nothing to receive costs the window thread no wake-up.
             if (shell.MessagesWaiting()) SendToWindowThread(MSG_RECEIVE_NETWORK, 0, 0);
             if (!RunTickPass()) break;
             PublishWorldToTurnTimer();
         }
 
-        if (EndGameRequested && GameController::Get()) {
+        if (ending && GameController::Get()) {
             GameController::Get()->EndGame();
             StartPlayIfLoaded();
         }
         // A ready tick with more turns granted runs again at once.
-        if (TickReadyEvent.IsSet() && !EndGameRequested) continue;
+        if (TickReadyEvent.IsSet() && !ending) continue;
         WaitForWork(framesDue ? UntilNextFrame(lastFrame) : g_longestWaitMs, true);
     }
 }

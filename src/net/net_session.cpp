@@ -87,6 +87,8 @@ void NetSession::Reset(bool keepSlots)
     worldHeld_ = false;
     leaveAfterTestOf_ = -1;
     leaveDue_ = false;
+    endHeld_ = false;
+    endHeldSince_ = 0;
     syncSlots_.Reset();
     if (host_) host_->ResetTickReady();
     server_ = false;
@@ -190,6 +192,16 @@ void NetSession::LeaveGameAfterEndTest()
         return;
     }
     if (leaveAfterTestOf_ < 0) leaveAfterTestOf_ = host_->WorldTick();
+}
+
+bool NetSession::HoldsEndOfGame(uint32_t nowMs)
+{
+    if (leaveAfterTestOf_ < 0 || !started_) return false;
+    if (!endHeld_) {
+        endHeld_ = true;
+        endHeldSince_ = nowMs;
+    }
+    return nowMs - endHeldSince_ < kEndLeaveHoldMs;
 }
 
 void NetSession::RunSyncTest(uint32_t w, int32_t reporter)

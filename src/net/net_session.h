@@ -275,6 +275,18 @@ public:
     // ends first ends it as ever. Outside play in a network game it leaves
     // at once. The world's own thread.
     void LeaveGameAfterEndTest();
+    // Whether the player's end of this game (Quit or End Game, or anything
+    // that resets this session and so ends this host's server) must wait at
+    // millisecond time `nowMs`: while the leave LeaveGameAfterEndTest holds
+    // is pending, a machine behind still needs this one's server and turns
+    // to come as far as its own end test. The world goes on meanwhile. The
+    // wait lasts at most kEndLeaveHoldMs from the first ask, so that a
+    // machine gone silent cannot keep this one in the game. The world's
+    // own thread.
+    bool HoldsEndOfGame(uint32_t nowMs);
+    // As long as a machine may stay silent before the session counts it as
+    // gone.
+    static constexpr uint32_t kEndLeaveHoldMs = 15000;
     // The network game ended on this machine, its world held where it stood
     // (a guest whose host's machine was lost): nothing may run it again
     // until the game ends.
@@ -603,6 +615,9 @@ private:
     // here (-1: none waits), and whether a test from then on has passed.
     int64_t leaveAfterTestOf_ = -1;
     bool leaveDue_ = false;
+    // HoldsEndOfGame: whether an end of the game has been held, since when.
+    bool endHeld_ = false;
+    uint32_t endHeldSince_ = 0;
     // The host's role came to this machine when the host's player left.
     bool handedHost_ = false;
     // The slot of the player whose machine runs the server: the host's when

@@ -248,6 +248,49 @@ TEST(NetSession, AMachineWhoseGameHasEndedLeavesOnceEveryOtherHasRunTheEndTestOf
     }
 }
 
+// The player ends the game (Quit, End Game) while its end box still waits
+// for the others: the reset that would take this machine's server away is
+// held until the leave has happened, and a machine that never answers
+// holds it no longer than the session's own time-out, wherever the clock
+// stands (here just before it wraps).
+TEST(NetSession, EndingAGameWhoseEndBoxWaitsForTheOthersIsHeldUntilTheyHaveComeAsFar)
+{
+    auto syncValue = [](int32_t reporter) {
+        PlayerCommand pc;
+        pc.subCommand = kPlayerSyncValue;
+        pc.value1 = int32_t((64u << 16) | 77u);
+        pc.value2 = reporter;
+        return BuildGameMessage(pc, 67);
+    };
+    const uint32_t t0 = UINT32_MAX - 100;
+    const uint32_t limit = NetSession::kEndLeaveHoldMs;
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the other machine comes as far" : "the other machine stays silent");
+        FakeHost host;
+        host.localPlayer = 3;
+        NetSession s(&host);
+        OpenNetworkPlay(s);
+        host.tick = 64;
+        EXPECT_FALSE(s.HoldsEndOfGame(t0)) << "held with no end box waiting";
+        s.LeaveGameAfterEndTest();
+        EXPECT_TRUE(s.HoldsEndOfGame(t0));
+        Queue(s, syncValue(3));
+        host.tick = 67;
+        s.ExecuteTurnCommands();
+        EXPECT_TRUE(s.HoldsEndOfGame(t0 + limit / 2)) << "let go before the other machine came as far";
+        if (answered) {
+            Queue(s, syncValue(1));
+            s.ExecuteTurnCommands();
+            ASSERT_EQ(host.left, 1);
+            EXPECT_FALSE(s.HoldsEndOfGame(t0 + limit / 2)) << "held after this machine had left";
+        } else {
+            EXPECT_TRUE(s.HoldsEndOfGame(t0 + limit - 1));
+            EXPECT_FALSE(s.HoldsEndOfGame(t0 + limit)) << "held past the session's time-out";
+            EXPECT_EQ(host.left, 0);
+        }
+    }
+}
+
 // The local turn timer ticks on the window thread while the game thread
 // resets the session: the timer is stopped first, so no tick can find the
 // session half reset (a held world no longer held, the synchronisation test

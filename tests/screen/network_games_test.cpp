@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -350,9 +351,11 @@ constexpr double kPanelShown = 0.95;
 // joining program `behind` has fallen behind (stopped, as a busy machine
 // would be): it has not run the kill when the host's tribe has won, and goes
 // on only then. That is a second or two once turns come quickly: a machine
-// silent for 15 seconds would be dropped from the session. The host's won
-// screen; empty (a failure noted) when none came.
-Frame WinWithAPlayerBehind(ScreenProgram& host, ScreenProgram& behind, const Places& at, const std::string& game)
+// silent for 15 seconds would be dropped from the session. `whileBehind`,
+// when given, runs on the host's won screen before `behind` goes on. The
+// host's won screen; empty (a failure noted) when none came.
+Frame WinWithAPlayerBehind(ScreenProgram& host, ScreenProgram& behind, const Places& at, const std::string& game,
+                           const std::function<void(const Frame&)>& whileBehind = {})
 {
     for (int64_t tick = 0; tick < kQuickTurnsTick;) {
         tick = HostTick(host, game + "host_tick");
@@ -371,6 +374,7 @@ Frame WinWithAPlayerBehind(ScreenProgram& host, ScreenProgram& behind, const Pla
     const Frame won = host.WaitFor(game + "host_won", [&](const Frame& f) {
         return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
     });
+    if (!won.Empty() && whileBehind) whileBehind(won);
     ::kill(pid, SIGCONT);
     return won;
 }
@@ -681,7 +685,8 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
 // nobody's). The third player's tribe is beaten first, with the fourth camp:
 // that player sees its lost screen while the other two play on, and are
 // told it left. Then the host's tribe wins while the second player's machine
-// has fallen behind, and that player sees its own lost screen too.
+// has fallen behind, and though the host's player quits at once that player
+// sees its own lost screen too; the host's program is back at the menu.
 TEST_F(NetworkGameOfThree, TheTribeBeatenFirstSeesItsLossWhileTheOthersPlayOn)
 {
     ASSERT_EQ(guests.size(), 2u);
@@ -729,9 +734,20 @@ TEST_F(NetworkGameOfThree, TheTribeBeatenFirstSeesItsLossWhileTheOthersPlayOn)
     EXPECT_EQ(second.game.Log().find("The network game has ended", secondLogFrom), std::string::npos)
         << "the game ended for the second player with the third player's loss";
 
-    // The two left play on, until the host's tribe wins.
-    ASSERT_FALSE(WinWithAPlayerBehind(host, second, at, "").Empty()) << "the host's tribe alone left, no won screen";
-    ASSERT_FALSE(OwnLossShown(second, at, "", secondLogFrom).Empty()) << "the player beaten last";
+    // The two left play on, until the host's tribe wins. Its player quits
+    // at once, the second player's machine still behind: the host's machine
+    // (and with it the server) stays in the game until that machine has
+    // come as far as its own end test.
+    ASSERT_FALSE(WinWithAPlayerBehind(host, second, at, "", [&](const Frame&) {
+                     host.ClickOn(at.won.nextMission);
+                     host.Park();
+                 }).Empty())
+        << "the host's tribe alone left, no won screen";
+    ASSERT_FALSE(OwnLossShown(second, at, "", secondLogFrom).Empty()) << "the player beaten last, its host gone";
+    const Frame hostMenu = host.WaitSettled("host_menu_again", [&](const Frame& f) {
+        return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
+    });
+    EXPECT_FALSE(hostMenu.Empty()) << "the host's Quit did not lead back to the menu";
 }
 
 }  // namespace
