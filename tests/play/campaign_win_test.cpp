@@ -71,6 +71,13 @@ bool StartAfterAnotherWorld(const fs::path& path)
     return ReadScenario(path, ScenarioReadOptions{}, state) && GetGamestate();
 }
 
+// A new game from the scenario file, from the program's stream or from a
+// stream of the sweep's.
+bool StartFromStream(const fs::path& path, int32_t stream)
+{
+    return stream == kProgramStream ? StartAfterAnotherWorld(path) : StartScenarioAfresh(path, uint32_t(stream));
+}
+
 // Whether an object still stands: in the world, and not dying.
 bool Alive(BaseObject* o)
 {
@@ -593,17 +600,37 @@ TEST_P(Win, AsAPlayerPlansIt)
     const int32_t mission = std::stoi(name.substr(name.size() - 6, 2));
     ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", mission, mission));
     const fs::path path = folder / "scenario" / name;
-    ASSERT_TRUE(stream == kProgramStream ? StartAfterAnotherWorld(path) : StartScenarioAfresh(path, uint32_t(stream)));
+    ASSERT_TRUE(StartFromStream(path, stream));
     Player player(mission);
     ASSERT_NO_FATAL_FAILURE(PlayMission(player));
     Gamestate* gs = GetGamestate();
     const Tribe& tribe = *gs->GetTribe(kPlayer);
-    std::printf("%s from %s: %s at tick %u; %s members %d, %d lost\n", name.c_str(),
+    std::printf("%s from %s: %s at tick %u; %s members %d, %d lost, %d foes killed\n", name.c_str(),
                 stream == kProgramStream ? "the program's stream" : ("stream " + std::to_string(stream)).c_str(),
                 gs->result == 1 ? "won" : gs->result == 0 ? "undecided" : "lost", gs->tick, player.notes.c_str(),
-                tribe.CountMembers(), gs->GetPlayerRecord(kPlayer)->GetTotal(0));
+                tribe.CountMembers(), gs->GetPlayerRecord(kPlayer)->GetTotal(0),
+                gs->GetPlayerRecord(kPlayer)->GetTotal(2));
     EXPECT_EQ(gs->result, 1) << name << " was not won: " << player.notes;
     DiscardLoadedWorld();
+}
+
+// Plays mission `mission` (its file `name`) from the program's stream and
+// from another, the player giving its first orders at `startTick`, and
+// hands each game played to `check`.
+template <class Check>
+void PlayFromTwoStreams(const fs::path& folder, const std::string& name, int32_t mission, uint32_t startTick,
+                        Check check)
+{
+    ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", mission, mission));
+    const fs::path path = folder / "scenario" / name;
+    for (const int32_t stream : {kProgramStream, 1}) {
+        SCOPED_TRACE("stream " + std::to_string(stream));
+        ASSERT_TRUE(StartFromStream(path, stream));
+        Player player(mission, startTick);
+        ASSERT_NO_FATAL_FAILURE(PlayMission(player));
+        check(*GetGamestate(), player, stream);
+        DiscardLoadedWorld();
+    }
 }
 
 // A new player who first spends five minutes looking round, giving no
@@ -618,21 +645,39 @@ protected:
 TEST_F(SlowStart, NeanderthalEightMeetsARaidBeforeItIsWon)
 {
     constexpr uint32_t kLookingRound = 3000;
-    const std::string name = "neander08.scn";
-    ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", 8, 8));
-    const fs::path path = folder / "scenario" / name;
-    for (const int32_t stream : {kProgramStream, 1}) {
-        SCOPED_TRACE("stream " + std::to_string(stream));
-        ASSERT_TRUE(stream == kProgramStream ? StartAfterAnotherWorld(path) : StartScenarioAfresh(path, uint32_t(stream)));
-        Player player(8, kLookingRound);
-        ASSERT_NO_FATAL_FAILURE(PlayMission(player));
-        Gamestate* gs = GetGamestate();
-        std::printf("%s from stream %d, looked round for %u ticks: %s at tick %u; %s\n", name.c_str(), int(stream),
-                    kLookingRound, gs->result == 1 ? "won" : "not won", gs->tick, player.notes.c_str());
-        EXPECT_EQ(gs->result, 1) << player.notes;
-        EXPECT_NE(player.FirstRaidAt(), 0u) << "no raid before the win: " << player.notes;
-        DiscardLoadedWorld();
-    }
+    PlayFromTwoStreams(folder, "neander08.scn", 8, kLookingRound,
+                       [&](Gamestate& gs, const Player& player, int32_t stream) {
+                           std::printf("neander08.scn from stream %d, looked round for %u ticks: %s at tick %u; %s\n",
+                                       int(stream), kLookingRound, gs.result == 1 ? "won" : "not won", gs.tick,
+                                       player.notes.c_str());
+                           EXPECT_EQ(gs.result, 1) << player.notes;
+                           EXPECT_NE(player.FirstRaidAt(), 0u) << "no raid before the win: " << player.notes;
+                       });
+}
+
+// The last Cromagnon mission is won only by fighting through the rivals'
+// grown camps: the war band kills at least their sixteen people (the
+// player's record counts every foe it kills) and loses some of its own,
+// from the program's stream and from another. Two camps of two pairs and a
+// shaman fell to it with twelve foes killed.
+class LastStand : public PlayWorldTest {
+protected:
+    SoundManager sound;
+};
+
+TEST_F(LastStand, CromagnonTenIsWonOnlyThroughAFight)
+{
+    constexpr int32_t kFoesKilled = 16;
+    PlayFromTwoStreams(folder, "cromag10.scn", kCampaignMissions, 0,
+                       [&](Gamestate& gs, const Player& player, int32_t stream) {
+                           const PlayerRecord& record = *gs.GetPlayerRecord(kPlayer);
+                           std::printf("cromag10.scn from stream %d: %s at tick %u, %d foes killed, %d own lost; %s\n",
+                                       int(stream), gs.result == 1 ? "won" : "not won", gs.tick, record.GetTotal(2),
+                                       record.GetTotal(0), player.notes.c_str());
+                           EXPECT_EQ(gs.result, 1) << player.notes;
+                           EXPECT_GE(record.GetTotal(2), kFoesKilled) << player.notes;
+                           EXPECT_GE(record.GetTotal(0), 1) << "the war band lost no one: " << player.notes;
+                       });
 }
 
 // The missions played: from the program's stream in the suite, from the

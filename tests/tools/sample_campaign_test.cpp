@@ -918,3 +918,84 @@ TEST_F(SampleCampaign, TheRivalsGrowMoreDangerousMissionByMission)
         ritualsBefore = rituals;
     });
 }
+
+namespace {
+
+const char* const kNumberWords[] = {"no",    "one",   "two",   "three", "four",   "five",  "six",
+                                    "seven", "eight", "nine",  "ten",   "eleven", "twelve"};
+
+std::string NumberWordOf(int32_t n)
+{
+    return n >= 0 && n < int32_t(std::size(kNumberWords)) ? kNumberWords[n] : std::to_string(n);
+}
+
+// What a rival camp holds at the start: its people (its shaman left out),
+// those of them armed and on guard, its huts or nests and its altars.
+struct CampHolds {
+    int32_t people = 0, guards = 0, homes = 0, altars = 0;
+    bool operator==(const CampHolds&) const = default;
+};
+
+CampHolds HoldsOf(const Gamestate& gs, int32_t slot)
+{
+    CampHolds holds;
+    for (BaseObject* o = gs.objectList->Next(nullptr); o; o = gs.objectList->Next(o)) {
+        if (!Live(o) || o->GetOwner() != slot) continue;
+        const int32_t type = o->Type;
+        if (IsWorkerType(type)) {
+            ++holds.people;
+            const int32_t item = o->GetItem();
+            if (o->GetJob() == ToUnderlying(JobId::Guard) && (IsRangedWeaponItem(item) || IsShieldWeaponItem(item)))
+                ++holds.guards;
+        }
+        if (type == ToUnderlying(ObjectTypeId::NeanderthalHut) || type == ToUnderlying(ObjectTypeId::CroMagnonHut) ||
+            type == ToUnderlying(ObjectTypeId::DinosaurNest))
+            ++holds.homes;
+        if (IsAltarType(type)) ++holds.altars;
+    }
+    return holds;
+}
+
+}  // namespace
+
+// Where the briefing sends the warriors against the rival camps, it names
+// the way each of them lies from the player's camp and no other; where it
+// says the rival camps have grown, every one holds the people and armed
+// guards it counts, more than one hut or nest and an altar, and where it
+// does not, no rival camp starts with armed guards.
+TEST_F(SampleCampaign, TheRivalCampsLieWhereAndHoldWhatTheBriefingSays)
+{
+    const std::filesystem::path objectives = dir.Path() / "objectives.ini";
+    int32_t grown = 0;
+    ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string&, const GameFileState&) {
+        const std::string text = BriefingOf(objectives, t, m.mission);
+        const std::vector<HexPos> fires = Campfires();
+        const std::string where = SentenceWith(text, "against the rival camps");
+        if (!where.empty()) {
+            std::set<std::string> named, lying;
+            for (size_t i = 1; i < fires.size(); ++i) lying.insert(DirectionOf(fires[0], fires[i]));
+            for (const char* way : kCompass)
+                if (NamesDirection(where, way)) named.insert(way);
+            EXPECT_EQ(named, lying) << where;
+        }
+        const std::vector<Rival> rivals = Rivals(*GetGamestate());
+        ASSERT_FALSE(rivals.empty());
+        const CampHolds first = HoldsOf(*GetGamestate(), rivals[0].slot);
+        bool armed = false;
+        for (const Rival& r : rivals) {
+            const CampHolds holds = HoldsOf(*GetGamestate(), r.slot);
+            armed = armed || holds.guards > 0;
+            EXPECT_EQ(holds, first) << "the rival camp of slot " << r.slot << " differs from the first";
+        }
+        EXPECT_EQ(text.find("grown camp") != std::string::npos, armed) << text;
+        if (!armed) return;
+        ++grown;
+        // A grown camp: more than its first hut or nest, and an altar.
+        EXPECT_GT(first.homes, 1);
+        EXPECT_GE(first.altars, 1);
+        const std::string says = NumberWordOf(first.people) + " people, " + NumberWordOf(first.guards) +
+                                 " armed, and a shaman" + (rivals.size() > 1 ? " each." : ".");
+        EXPECT_NE(text.find(says), std::string::npos) << "no \"" << says << "\": " << text;
+    });
+    EXPECT_GE(grown, 1) << "no mission's rivals hold grown camps";
+}

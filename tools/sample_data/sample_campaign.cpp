@@ -87,6 +87,19 @@ const char* CampaignMissionName(int32_t mission)
     return kMissionNames[mission - 1];
 }
 
+// The Cromagnons' last mission is won by fighting through two grown camps:
+// camps of two pairs and a shaman fell to the player's first warriors
+// within two minutes, twelve rivals killed. Four pairs, four of them armed
+// on guard, with a second hut and an altar, are fought through with losses
+// by the player's war band from every stream tried; five pairs, or a third
+// hut, took the war band from half the streams or more.
+CampaignRivalCamp CampaignRivalCampOf(int32_t race, int32_t mission)
+{
+    const CampaignGoal& goal = CampaignGoalOf(mission);
+    if (race != 2 || mission != kCampaignMissions) return {goal.rivalPairs};
+    return {4, 4, 1, true};
+}
+
 namespace {
 
 // The stone the camp's own quarry gives at the least, dug out by the

@@ -72,3 +72,16 @@ CampaignMaterials CampaignGoalCost(const ObjectTypeTable& types, int32_t race, i
 // goal's, with more stone where the tribe's buildings cost more than that
 // and the camp's own quarry give.
 CampaignMaterials CampaignStartStore(const ObjectTypeTable& types, int32_t race, int32_t mission);
+
+// The camps of a mission's rival tribes, as mission 1..kCampaignMissions of
+// race 1..3 opens: the pairs in each, how many of the members (a man, then
+// a woman, pair by pair) start armed on guard, and a grown camp's more
+// huts and altar. Most missions' rivals start as the goal's rivalPairs and
+// no more; the Cromagnons' last faces grown camps.
+struct CampaignRivalCamp {
+    int32_t pairs;
+    int32_t guards = 0;
+    int32_t moreHuts = 0;
+    bool altar = false;
+};
+CampaignRivalCamp CampaignRivalCampOf(int32_t race, int32_t mission);

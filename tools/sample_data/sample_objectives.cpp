@@ -85,16 +85,44 @@ std::vector<std::string> RitualHarms(int32_t race, int32_t known)
     return harms;
 }
 
+const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                 "ten", "eleven", "twelve"};
+
+// "three", or the digits past twelve.
+std::string NumberWord(int32_t n)
+{
+    return n >= 0 && n < int32_t(std::size(kNumbers)) ? kNumbers[n] : std::to_string(n);
+}
+
+// "three huts", "two armories", "one carver".
+std::string Count(int32_t n, const std::string& one, const std::string& many)
+{
+    return NumberWord(n) + " " + (n == 1 ? one : many);
+}
+
+// The rival camps that have grown before the mission starts, as the
+// scenario places them: their people, those of them armed on guard, and
+// their shaman.
+std::string GrownCamps(const CampaignRivalCamp& camp, int32_t rivals)
+{
+    return std::string(rivals > 1 ? " from grown camps of " : " from a grown camp of ") +
+           Count(2 * camp.pairs, "person", "people") + ", " + NumberWord(camp.guards) + " armed, and a shaman" +
+           (rivals > 1 ? " each" : "");
+}
+
 // The danger a mission's rivals hold, as its briefing names it, and how a
 // player answers it: their raids, as readily as their computer players set
 // out (CampaignGoal::rivalAggressiveness) and as soon as their scouts find
 // the camp (a tribe of kScoutingRivalPairs sends them out from the start),
 // and their shamans' rituals; from the seventh mission on, the catapults and
 // javelin throwers a Cromagnon rival raises once grown (no other tribe's
-// computer player builds them, and no camp starts with one).
+// computer player builds them, and no camp starts with one). Rival camps
+// grown before the start (armed guards among them) are told with their
+// raids: they are big enough to send scouts out.
 std::string Danger(const CampaignTribe& t, int mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
+    const CampaignRivalCamp camp = CampaignRivalCampOf(t.race, mission);
     const std::string rivals = std::string(PeopleOf(RivalRace(t.race))) +
                                (goal.rivals > 1 ? std::string(" and the ") + PeopleOf(ThirdRace(t.race)) : "");
     std::string text =
@@ -104,8 +132,9 @@ std::string Danger(const CampaignTribe& t, int mission)
         : goal.rivalAggressiveness > kRaidWhileExpandingAbove
             ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm hunters "
                                 "before you build."
-        : goal.rivalPairs >= kScoutingRivalPairs
-            ? "Their scouts find your camp within minutes; the " + rivals + " raid it while you build."
+        : camp.pairs >= kScoutingRivalPairs
+            ? "Their scouts find your camp within minutes; the " + rivals + " raid it" +
+                  (camp.guards > 0 ? GrownCamps(camp, goal.rivals) : "") + (goal.defeatRivals ? "." : " while you build.")
             : "The " + rivals + " raid the camps they find once their own has grown" +
                   (goal.defeatRivals ? "." : ": keep your warriors ready.");
     const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
@@ -157,15 +186,6 @@ const char* const kMissionBeasts[10] = {
     "Raptors, tyrannosaurs and pterodactyls roam to the east, south, south-west and north-west.",
     "Raptors, tyrannosaurs and pterodactyls roam to the west, north-west, north and north-east.",
 };
-
-const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-
-// "three huts", "two armories", "one carver".
-std::string Count(int32_t n, const std::string& one, const std::string& many)
-{
-    const std::string number = n >= 0 && n < 10 ? kNumbers[n] : std::to_string(n);
-    return number + " " + (n == 1 ? one : many);
-}
 
 // What the store lacks for the goal's buildings, and how gatherers fetch
 // it: a gatherer keeps to what it fetched last, and one newly set to gather

@@ -153,6 +153,9 @@ MissionLand LandOf(int32_t mission)
 // take it before its eighteenth minute, even left alone.
 constexpr int32_t kFirstMissionsPairs = 5;
 
+// The player's pairs where the rival camps have grown.
+constexpr int32_t kGrownRivalsPlayerPairs = 7;
+
 // How far the beasts of the fifth and eighth missions keep from the way
 // between the camps: a group that walks it sees them at its side but is not
 // set on.
@@ -185,7 +188,11 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
     // six minutes. So has the fifth's, the first won by fighting: six
     // warriors sent through its beasts, as a first player sends them, were
     // lost before they reached the rival camp.
-    const int32_t pairs = mission >= 5 || mission == 3 ? 5 : 3;
+    // Against grown rival camps (CampaignRivalCampOf) the camp holds seven,
+    // the war band that fights through them: five pairs were lost there
+    // from most streams, eight from one in thirteen.
+    const CampaignRivalCamp rival = CampaignRivalCampOf(race, mission);
+    const int32_t pairs = rival.guards > 0 ? kGrownRivalsPlayerPairs : mission >= 5 || mission == 3 ? 5 : 3;
     SampleWorld world{2,
                       land.hills,
                       land.lake,
@@ -205,6 +212,13 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
     // player's camp within minutes, and a camp left alone was lost before
     // its player had looked round.
     if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 118, 36, goal.rivalPairs});
+    for (SampleCamp& camp : world.camps) {
+        if (camp.slot == 1) continue;
+        camp.members = rival.pairs;
+        camp.guards = rival.guards;
+        camp.moreHuts = rival.moreHuts;
+        camp.altar = rival.altar;
+    }
     return world;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -237,17 +238,24 @@ BaseObject* Place(Gamestate& gs, HexMap& map, int32_t type, int32_t owner, int32
 
 bool PlaceCamp(Gamestate& gs, HexMap& map, const SampleCamp& camp)
 {
-    // Member, shaman, hut, carver and armory types of each race, and its religion's totem pole.
+    // Member, shaman, hut, carver and armory types of each race, and its religion's totem pole and altar.
     struct Kit {
-        int32_t male, female, shaman, hut, carver, armory, totem;
+        int32_t male, female, shaman, hut, carver, armory, totem, altar;
     };
-    static constexpr Kit kKits[4] = {{}, {0, 1, 2, 40, 43, 46, 61}, {3, 4, 5, 41, 44, 47, 63}, {10, 10, 11, 42, 45, 48, 62}};
+    static constexpr Kit kKits[4] = {
+        {}, {0, 1, 2, 40, 43, 46, 61, 65}, {3, 4, 5, 41, 44, 47, 63, 67}, {10, 10, 11, 42, 45, 48, 62, 66}};
     const Kit& k = kKits[camp.race];
     bool ok = Place(gs, map, 50, camp.slot, camp.col, camp.row) != nullptr;
     ok = Place(gs, map, k.hut, camp.slot, camp.col + 6, camp.row) && ok;
     ok = Place(gs, map, k.carver, camp.slot, camp.col - 6, camp.row + 2) && ok;
     ok = Place(gs, map, k.armory, camp.slot, camp.col, camp.row + 7) && ok;
     ok = Place(gs, map, k.totem, camp.slot, camp.col + 4, camp.row - 6) && ok;
+    // A grown camp's further huts stand round the campfire beyond the first
+    // buildings, its altar behind the carver.
+    static constexpr int32_t kMoreHutsAt[][2] = {{8, 7}, {-8, 8}, {-9, -5}, {11, -6}};
+    for (int32_t i = 0; i < std::min<int32_t>(camp.moreHuts, int32_t(std::size(kMoreHutsAt))); ++i)
+        ok = Place(gs, map, k.hut, camp.slot, camp.col + kMoreHutsAt[i][0], camp.row + kMoreHutsAt[i][1]) && ok;
+    if (camp.altar) ok = Place(gs, map, k.altar, camp.slot, camp.col - 11, camp.row + 1) && ok;
     // The members start with no job: they wait at the camp for their
     // player's orders instead of going out to hunt whatever they meet. The
     // camp's guards hold their places, armed.

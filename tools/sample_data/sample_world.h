@@ -1,8 +1,8 @@
 // The worlds of our own sample data: hills, a lake, forests, quarries and the
 // camps of the tribes (campfire, hut, carver, armory, totem pole and
-// members), built on a fresh map with the game's own object factory. The
-// sample scenarios are written from them; tests and benchmarks build them to
-// run computer players on.
+// members, and a grown camp's more huts and altar), built on a fresh map
+// with the game's own object factory. The sample scenarios are written from
+// them; tests and benchmarks build them to run computer players on.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,10 @@ struct SampleCamp {
     // How many of the members (a man, then a woman, pair by pair) start
     // armed with their armory's weapon and on guard where they stand.
     int32_t guards = 0;
+    // A grown camp's more buildings: huts beside the first one, and an
+    // altar of its religion.
+    int32_t moreHuts = 0;
+    bool altar = false;
 };
 
 // The guards of a camp that a person may play (every member of a camp of
