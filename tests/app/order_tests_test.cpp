@@ -220,6 +220,8 @@ TEST_F(OrderTestsTest, UsingAnObjectByJob)
         {"gatherer at a wrecked enemy hut", kMale, kGather, 0, kHut, kEnemy, 27, 1},
         {"hunter at the same wreck", kMale, kHunt, 0, kHut, kEnemy, 27, -1},
         {"an intact enemy hut", kMale, kGather, 0, kHut, kEnemy, 0, -1},
+        {"gatherer at an own hut", kMale, kGather, 0, kHut, kLocal, 0, -1},
+        {"gatherer at an own raft", kMale, kGather, 0, kRaft, kLocal, 0, 1},
         {"a man at an own temple", kMale, kPray, 0, kTemple, kLocal, 0, -1},
         {"a shaman with a fetish at an own temple", kShaman, kPray, kFetish, kTemple, kLocal, 0, 1},
         {"a shaman without one", kShaman, kPray, 0, kTemple, kLocal, 0, -1},

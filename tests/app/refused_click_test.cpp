@@ -5,9 +5,8 @@
 // sent and the placement or the ritual stays for another try.
 #include "app/main_window.h"
 #include "app/ritual_aim.h"
-#include "core/text_id.h"
-#include "core/text_table.h"
 #include "net/command_sender.h"
+#include "objects/object_category.h"
 #include "objects/object_texts.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -47,8 +46,6 @@ protected:
             if (!m.text.empty()) out.insert(out.begin(), m.text);
         return out;
     }
-    static std::string Reason(TextId first, int32_t why) { return GetText(ToUnderlying(first) + why - 1); }
-
     MainWindow window;
     CommandSender sender;
     MessageLogPanel* log = nullptr;
@@ -62,7 +59,6 @@ protected:
 TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
 {
     ASSERT_NE(log, nullptr);
-    const std::string hut = GetObjectTypeText(kHutType);
     map->GetCell(60, 60)->SetExploredMask(0);
     struct Case {
         const char* what;
@@ -70,12 +66,12 @@ TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
         bool endPlacement;
         std::vector<std::string> said;
     } const cases[] = {
-        {"too near the map's edge", HexPos(3, 60, 40), true,
-         {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::MapEdge))}},
-        {"ground not yet explored", HexPos(60, 60, 40), true,
-         {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))}},
-        {"a site reaching ground not yet explored", HexPos(59, 60, 40), true,
-         {hut + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))}},
+        // Every text of the fixture is its own id: "t511" is the hut's name,
+        // t306 "too near the edge of the land", t307 "that ground is not all
+        // explored".
+        {"too near the map's edge", HexPos(3, 60, 40), true, {"t511: t306"}},
+        {"ground not yet explored", HexPos(60, 60, 40), true, {"t511: t307"}},
+        {"a site reaching ground not yet explored", HexPos(59, 60, 40), true, {"t511: t307"}},
         {"a hex inside a line", HexPos(3, 60, 40), false, {}},
     };
     for (const Case& c : cases) {
@@ -93,67 +89,91 @@ TEST_F(RefusedClick, ABuildingThatCannotStandThereSaysWhy)
 }
 
 // A ritual aimed at what it cannot take says which rule refused it, and
-// stays pending for the next click. A click on nothing says what the ritual
-// takes: never a building to one that refuses buildings.
+// stays pending for the next click. Every refusal is met once, each written
+// out as the player reads it: the ritual's name and the reason's text (the
+// fixture's texts are their own ids, "t46" the hero ritual's name, "t295"
+// "only on one of your own"). A click on nothing says what the ritual
+// takes (t320 "click a creature", t321 "click one of your own creatures",
+// t323 "click one of your own buildings"): never a building to one that
+// refuses buildings.
 TEST_F(RefusedClick, ARitualAimedWhereItCannotGoSaysWhy)
 {
     ASSERT_NE(log, nullptr);
-    constexpr int kHero = IdIndex(RitualId::Hero), kGeyser = IdIndex(RitualId::Geyser),
-                  kPetrify = IdIndex(RitualId::Petrify), kOffering = IdIndex(RitualId::Offering),
-                  kRefund = IdIndex(RitualId::Refund), kLightning = IdIndex(RitualId::LightningBolt),
-                  kDispel = IdIndex(RitualId::Dispel);
-    const struct {
-        int ritual;
-        int16_t rules;
-    } kRules[] = {
-        {kHero, kTargetOwnedByCaster | kTargetMaleType | kTargetNotStructure},
-        {kOffering, kTargetOwnedByCaster | kTargetNotStructure},
-        {kRefund, kTargetOwnedByCaster | kTargetStructure | kTargetWreckAccepted},
-        {kLightning, kTargetNotStructure},
-        {kDispel, kTargetCapability},
+    struct Rules {
+        RitualId ritual;
+        int16_t targetRules;
+        uint8_t needsTarget;
+    } const rules[] = {
+        {RitualId::Shaman, kTargetOwnedByCaster | kTargetFemaleType | kTargetNotStructure, 1},
+        {RitualId::Hero, kTargetOwnedByCaster | kTargetMaleType | kTargetNotStructure, 1},
+        {RitualId::Refund, kTargetOwnedByCaster | kTargetStructure | kTargetWreckAccepted, 1},
+        {RitualId::Stoneskin, kTargetNotStructure, 1},
+        {RitualId::Rage, kTargetNotStructure, 1},
+        {RitualId::Plague, kTargetOwnedByOther, 1},
+        {RitualId::RaiseTemple, 0, 0},
+        {RitualId::Earthquake, 0, 0},
     };
-    for (const auto& r : kRules) {
-        types.Ritual(r.ritual).TargetType = r.rules;
-        types.Ritual(r.ritual).NeedsTarget = 1;
+    for (const Rules& r : rules) {
+        types.Ritual(IdIndex(r.ritual)).TargetType = r.targetRules;
+        types.Ritual(IdIndex(r.ritual)).NeedsTarget = r.needsTarget;
     }
+    ObjectType& temple = types.Type(ObjectTypeId::EarthTemple);
+    temple.Category = ToUnderlying(ObjectCategory::Temple);
+    temple.FootprintRadius = 2;
+    temple.MovementClass = 2;
+    temple.HeightStoreys = 2;
+    constexpr int kMan = ToUnderlying(ObjectTypeId::NeanderthalMale);
     PageUnit& woman = Add(5, ToUnderlying(ObjectTypeId::NeanderthalFemale), 1);
-    PageUnit& foe = Add(6, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
-    PageUnit& stone = Add(7, ToUnderlying(ObjectTypeId::NeanderthalMale), 2);
+    PageUnit& man = Add(6, kMan, 1);
+    PageUnit& foe = Add(7, kMan, 2);
+    PageUnit& stone = Add(8, kMan, 2);
     stone.SetPetrified(true);
+    PageUnit& hut = Add(9, kHutType, 1);
+    PageUnit& undead = Add(10, kMan, 2);
+    undead.zombie = true;
+    // One of the player's people on the ground a temple is raised on.
+    PageUnit& standing = Add(11, kMan, 1);
+    standing.HexPosition = HexPos(70, 70, 40);
+    gs->objectList->NoteMoved(&standing);
     HexCell& tar = *map->GetCell(50, 50);
     tar.SetLiquid(LiquidType::Tar);
     tar.SetLiquidLevel(60);
-    using enum RitualAimRefusal;
-    auto reason = [](RitualAimRefusal why) { return Reason(TextId::FirstRitualAimRefusal, int32_t(why)); };
-    auto text = [](TextId id) { return std::string(GetText(ToUnderlying(id))); };
+    HexCell& sea = *map->GetCell(54, 50);
+    sea.SetLiquid(LiquidType::Sea);
+    sea.SetLiquidLevel(60);
+    const HexPos ground(40, 40, 40);
     struct Case {
         const char* what;
-        int32_t ritual;
+        RitualId ritual;
         BaseObject* target;
         HexPos hex;
-        std::string reason;
+        const char* said;
     } const cases[] = {
-        {"nothing under the pointer: a man of one's own", kHero, nullptr, HexPos(40, 40, 40),
-         text(TextId::RitualWantsOwnCreature)},
-        {"nothing under the pointer: a creature of one's own", kOffering, nullptr, HexPos(40, 40, 40),
-         text(TextId::RitualWantsOwnCreature)},
-        {"nothing under the pointer: a building of one's own", kRefund, nullptr, HexPos(40, 40, 40),
-         text(TextId::RitualWantsOwnBuilding)},
-        {"nothing under the pointer: anyone's creature", kLightning, nullptr, HexPos(40, 40, 40),
-         text(TextId::RitualWantsCreature)},
-        {"nothing under the pointer: a creature or a building", kDispel, nullptr, HexPos(40, 40, 40),
-         reason(NothingThere)},
-        {"a foe's man", kHero, &foe, HexPos(40, 40, 40), reason(OwnOnly)},
-        {"an own woman", kHero, &woman, HexPos(40, 40, 40), reason(ManOnly)},
-        {"a geyser in tar", kGeyser, nullptr, HexPos(50, 50, 40), reason(DryOrSea)},
-        {"a foe already stone", kPetrify, &stone, HexPos(40, 40, 40), reason(CannotHold)},
+        {"nothing under the pointer: a man of one's own", RitualId::Hero, nullptr, ground, "t46: t321"},
+        {"nothing under the pointer: anyone's creature", RitualId::Stoneskin, nullptr, ground, "t230: t320"},
+        {"nothing under the pointer: a building of one's own", RitualId::Refund, nullptr, ground, "t84: t323"},
+        {"nothing under the pointer: a creature or a building", RitualId::Plague, nullptr, ground, "t240: t293"},
+        {"a foe already stone", RitualId::Petrify, &stone, ground, "t231: t294"},
+        {"a foe's man for one's own only", RitualId::Hero, &foe, ground, "t46: t295"},
+        {"one's own man for others' only", RitualId::Plague, &man, ground, "t240: t296"},
+        {"a woman for a man only", RitualId::Hero, &woman, ground, "t46: t297"},
+        {"a man for a woman only", RitualId::Shaman, &man, ground, "t45: t298"},
+        {"a building for anything else", RitualId::Stoneskin, &hut, ground, "t230: t299"},
+        {"a man for a building only", RitualId::Refund, &man, ground, "t84: t300"},
+        {"the undead for rage", RitualId::Rage, &undead, ground, "t228: t301"},
+        {"a geyser in tar", RitualId::Geyser, nullptr, HexPos(50, 50, 40), "t245: t302"},
+        {"a tar pit in the sea", RitualId::TarPit, nullptr, HexPos(54, 50, 40), "t229: t303"},
+        {"an earthquake under tar", RitualId::Earthquake, nullptr, HexPos(50, 50, 40), "t226: t304"},
+        // t316: "something stands in the way".
+        {"a temple where a person stands", RitualId::RaiseTemple, nullptr, HexPos(70, 71, 40), "t42: t316"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         log->ClearMessages();
-        gs->pendingSpell = c.ritual;
+        gs->pendingSpell = ToUnderlying(c.ritual);
         window.AimPendingRitual(c.target, c.hex);
-        EXPECT_EQ(Said(), std::vector<std::string>{std::string(GetRitualText(c.ritual)) + ": " + c.reason}) << c.what;
-        EXPECT_EQ(gs->pendingSpell, c.ritual) << c.what << ": the ritual stays pending";
+        EXPECT_EQ(Said(), std::vector<std::string>{c.said});
+        EXPECT_EQ(gs->pendingSpell, ToUnderlying(c.ritual)) << "the ritual stays pending";
     }
 }
 
@@ -175,14 +195,14 @@ TEST_F(RefusedClick, ARitualAtGroundNotYetExploredSaysSo)
     map->GetCell(dark.col, dark.row)->SetExploredMask(0);
     gs->pendingSpell = kTotemRitual;
     window.OnViewClick(300, 200);
-    EXPECT_EQ(Said(), std::vector<std::string>{name + ": " + GetText(ToUnderlying(TextId::RitualGroundUnexplored))});
+    // t324: "that ground is not yet explored".
+    EXPECT_EQ(Said(), std::vector<std::string>{name + ": t324"});
     EXPECT_EQ(gs->pendingSpell, kTotemRitual);
 
     log->ClearMessages();
     map->GetCell(60, 60)->SetExploredMask(0);
     window.AimPendingRitual(nullptr, HexPos(59, 60, 40));
-    EXPECT_EQ(Said(), std::vector<std::string>{
-                          name + ": " + Reason(TextId::FirstPlacementRefusal, int32_t(PlacementRefusalId::Unexplored))});
+    EXPECT_EQ(Said(), std::vector<std::string>{name + ": t307"});
     EXPECT_EQ(gs->pendingSpell, kTotemRitual);
 
     log->ClearMessages();

@@ -87,6 +87,44 @@ TEST_F(RitualAimTest, TargetRulesDecideWhichObjectsARitualTakes)
     EXPECT_FALSE(CanAimRitualAtObject(7, nullptr));
 }
 
+// The reason given for a refused object is the first rule in the order
+// the rules are asked: spell-hold, own, not own, man, woman, not a
+// building, a building; a zombie is refused by the rage ritual before any.
+TEST_F(RitualAimTest, ARefusedObjectGetsTheFirstRuleItFails)
+{
+    constexpr int kMale = 3, kFemale = 4, kHut = ToUnderlying(ObjectTypeId::NeanderthalHut);
+    using enum RitualAimRefusal;
+    struct Case {
+        const char* what;
+        int ritual;
+        int16_t rules;
+        int type, owner;
+        bool zombie, holdable;
+        RitualAimRefusal why;
+    } const cases[] = {
+        {"one that cannot be held", 7, 0x80 | 0x01, kMale, 2, false, false, CannotHold},
+        {"a foe's for one's own only", 7, 0x01 | 0x04, kFemale, 2, false, true, OwnOnly},
+        {"one's own for others' only", 7, 0x02 | 0x04, kFemale, 1, false, true, NotOwn},
+        {"a woman for a man only", 7, 0x04 | 0x10, kFemale, 1, false, true, ManOnly},
+        {"a man for a woman only", 7, 0x08 | 0x10, kMale, 1, false, true, WomanOnly},
+        {"a building for no building", 7, 0x10, kHut, 1, false, true, NotBuilding},
+        {"a man for a building only", 7, 0x20, kMale, 1, false, true, BuildingOnly},
+        {"the undead for rage", 16, 0, kMale, 2, true, true, NotUndead},
+        {"a woman for a woman", 7, 0x08 | 0x10, kFemale, 1, false, true, None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        types.Ritual(c.ritual).TargetType = c.rules;
+        Target t;
+        t.Type = c.type;
+        t.owner = int8_t(c.owner);
+        t.zombie = c.zombie;
+        t.holdable = c.holdable;
+        EXPECT_EQ(WhyRitualMissesObject(c.ritual, &t), c.why);
+    }
+    EXPECT_EQ(WhyRitualMissesObject(7, nullptr), NothingThere);
+}
+
 TEST_F(RitualAimTest, GroundRulesDecideWhichHexesARitualTakes)
 {
     HexMap map;
@@ -115,6 +153,12 @@ TEST_F(RitualAimTest, GroundRulesDecideWhichHexesARitualTakes)
         EXPECT_EQ(CanAimRitualAtHex(c.ritual, c.hex), c.expected) << c.ritual << " at " << c.hex.col;
     // The tornado ritual: dry open ground where a tornado fits.
     EXPECT_TRUE(CanAimRitualAtHex(26, dry));
+    // What the ground lacks: the geyser's dry ground or sea, the tar pit's
+    // dry ground or tar; any other ritual's ground is busy.
+    EXPECT_EQ(WhyRitualMissesHex(25, tar), RitualAimRefusal::DryOrSea);
+    EXPECT_EQ(WhyRitualMissesHex(18, sea), RitualAimRefusal::DryOrTar);
+    EXPECT_EQ(WhyRitualMissesHex(26, sea), RitualAimRefusal::GroundBusy);
+    EXPECT_EQ(WhyRitualMissesHex(18, dry), RitualAimRefusal::None);
 }
 
 } // namespace

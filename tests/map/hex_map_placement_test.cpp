@@ -8,6 +8,7 @@
 #include "map/placement_refusal_id.h"
 #include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut), kWheat = ToUnderlying(ObjectTypeId::WheatField), kWall = ToUnderlying(ObjectTypeId::Wall);
 constexpr int kUnit = ToUnderlying(ObjectTypeId::CromagnonMale), kShed = ToUnderlying(ObjectTypeId::CroMagnonHut), kSignpost = ToUnderlying(ObjectTypeId::Signpost), kLyingItem = ToUnderlying(ObjectTypeId::LyingItem);
+constexpr int kTemple = ToUnderlying(ObjectTypeId::EarthTemple);
 constexpr int kTreeItem = ToUnderlying(HexItemId::SwampTree), kWallItem = ToUnderlying(HexItemId::Wall);
 constexpr int32_t kCol = 100, kRow = 100, kGround = 30;
 
@@ -53,6 +55,8 @@ protected:
         structure(kWheat, 2);
         structure(kShed, 1);
         structure(kWall, 1);
+        structure(kTemple, 2);
+        types->Type(kTemple).Category = ToUnderlying(ObjectCategory::Temple);
         types->Type(kWall).Category = 23;
         types->Type(kUnit).Category = 1;
         types->Type(kUnit).FootprintRadius = 1;
@@ -202,6 +206,12 @@ TEST_F(PlacementTest, ARefusalNamesTheTestThatRefusedIt)
          kCol, NearBuilding},
         {"remains of a tyrannosaur", [&] { Add(ToUnderlying(ObjectTypeId::TRexSkeleton), HexPos(kCol, kRow + 2, kGround), 0); },
          kHut, kCol, InTheWay},
+        // A shrine's site is kept clear of people as well as of buildings:
+        // a person on it stands in the way, a building is too near.
+        {"a person on a temple's site", [&] { Add(kUnit, HexPos(kCol, kRow + 1, kGround), 2); }, kTemple, kCol,
+         InTheWay},
+        {"a building beside a temple's site", [&] { Add(kShed, HexPos(kCol, kRow + 3, kGround), 2); }, kTemple, kCol,
+         NearBuilding},
     };
     for (const Case& c : cases) {
         TearDown();

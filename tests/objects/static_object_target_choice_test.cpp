@@ -76,6 +76,29 @@ protected:
         u->Destination = u->HexPosition;
         return u;
     }
+    // Only the one tribe allies the other, 0: no alliance between 1 and 2.
+    void AlliedOneWay(int alliedBy)
+    {
+        for (int tribe = 1; tribe <= 2; ++tribe)
+            for (int other = 0; other < kTribeSlots; ++other) gs->GetTribe(tribe)->allied[other] = 0;
+        if (alliedBy != 0) gs->GetTribe(alliedBy)->allied[alliedBy == 1 ? 2 : 1] = 1;
+    }
+    // A fighter of a special structure's type (a bee swarm) that fights as
+    // a man does.
+    Fighter* SpecialUnit(HexPos at, int owner, int job)
+    {
+        types->Table().Type(kSwarm) = types->Table().Type(kMan);
+        Fighter* u = Unit(at, owner, job);
+        if (u) u->Type = uint8_t(kSwarm);
+        return u;
+    }
+    // The player's marks of a box of hexes cleared.
+    void Unexplore(int col0, int row0, int col1, int row1, int player)
+    {
+        for (int col = col0; col <= col1; ++col)
+            for (int row = row0; row <= row1; ++row) map.UnexploreHex(col, row, player);
+    }
+    static constexpr int kSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
 };
 
 TEST_F(TargetChoiceTest, WhoTakesATarget)
@@ -282,6 +305,69 @@ TEST_F(TargetChoiceTest, AnArcherGuardOnItsWayHoldingAFoeWalksOn)
     guard->ChooseNextTask();
     EXPECT_EQ(guard->GetAttackTarget(), foe);
     EXPECT_EQ(guard->Activity, ToUnderlying(ActivityId::Attack));
+}
+
+// An idle fighter looks round once, holding a target or not: it fights a
+// foe there, held or new, and lets go of a held target that is no foe. Its
+// own tribe's view alone makes a friend: a tribe that allies the fighter's
+// one way does not stop its blows. A foe at its last hit point is still
+// fought; one whose damage has reached its strength x 10 is dead and is
+// not. A computer player's special structure fights a foe on ground its
+// tribe has not explored; a human player's does not, while a human
+// player's fighter of any other kind does.
+TEST_F(TargetChoiceTest, AnIdleFighterFightsAFoeHeldOrNewOnlyWhileItStandsToBeFought)
+{
+    struct Case {
+        const char* what;
+        bool held;
+        int owner;         // the fighter's; the target is the other player's
+        bool special;      // the fighter is a special structure
+        int alliedBy;      // the tribe that allies the other's, 0: none
+        int32_t damage;    // the target's, of 100 hit points
+        bool unexplored;   // the fighter's tribe has not seen the target
+        bool fought;
+    };
+    const Case cases[] = {
+        {"a held foe", true, 1, false, 0, 0, false, true},
+        {"a held foe whose tribe the fighter's has allied", true, 1, false, 1, 0, false, false},
+        {"a held foe whose tribe has allied the fighter's, one way only", true, 1, false, 2, 0, false, true},
+        {"the same for a computer player's fighter", true, 2, false, 1, 0, false, true},
+        {"a held foe at its last hit point", true, 1, false, 0, 99, false, true},
+        {"a held foe whose damage has reached its strength x 10", true, 1, false, 0, 100, false, false},
+        {"a computer player's special structure, a held foe unexplored", true, 2, true, 0, 0, true, true},
+        {"a human player's special structure, a held foe unexplored", true, 1, true, 0, 0, true, false},
+        {"a human player's special structure, a held foe explored", true, 1, true, 0, 0, false, true},
+        {"a human player's fighter, a held foe unexplored", true, 1, false, 0, 0, true, true},
+        {"a new foe whose tribe the fighter's has allied", false, 2, false, 2, 0, false, false},
+        {"a new foe whose tribe has allied the fighter's, one way only", false, 1, false, 2, 0, false, true},
+        {"a new foe at its last hit point", false, 2, false, 0, 99, false, true},
+        {"a new foe whose damage has reached its strength x 10", false, 2, false, 0, 100, false, false},
+        {"a computer player's special structure, a new foe unexplored", false, 2, true, 0, 0, true, true},
+        {"a human player's special structure, a new foe unexplored", false, 1, true, 0, 0, true, false},
+        {"a human player's fighter, a new foe unexplored", false, 1, false, 0, 0, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int column = 10 + 26 * (n % 4);
+        const int row = 10 + 22 * (n / 4);
+        ++n;
+        AlliedOneWay(c.alliedBy);
+        const HexPos at(column, row, 0);
+        const int hunt = ToUnderlying(JobId::Hunt);
+        Fighter* u = c.special ? SpecialUnit(at, c.owner, hunt) : Unit(at, c.owner, hunt);
+        Fighter* target = Unit(HexPos(column, row + 1, 0), c.owner == 1 ? 2 : 1);
+        ASSERT_TRUE(u && target);
+        ASSERT_EQ(target->GetStrength(false), 10);
+        target->Damage = c.damage;
+        if (c.unexplored) Unexplore(column - 3, row - 2, column + 3, row + 4, c.owner);
+        ASSERT_EQ(u->IsFootprintExploredByOwner(target), !c.unexplored);
+        if (c.held) u->SetAttackTarget(target);
+        ASSERT_EQ(u->Activity, ToUnderlying(ActivityId::None));
+        u->ChooseNextTask();
+        EXPECT_EQ(u->GetAttackTarget() == target, c.fought);
+        EXPECT_EQ(u->Activity == ToUnderlying(ActivityId::Attack), c.fought);
+    }
 }
 
 }  // namespace

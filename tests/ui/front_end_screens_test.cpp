@@ -132,7 +132,8 @@ TEST_F(FrontEndScreensTest, TheObjectivesDialogShowsOneMissionFromTheObjectivesF
     TempDir dir;
     screens.objectivesFile = dir.Write("objectives.ini", "[SAURIAN]\nTitle3=Into the swamp\n"
                                                          "Text3=Find the nest.\\nBring the eggs home.\n"
-                                                         "[CROMAGNON]\nTitle3=Wrong tribe\n");
+                                                         "[CROMAGNON]\nTitle3=Across the river\n"
+                                                         "[NEANDERTHAL]\nTitle3=Into the cave\n");
     auto* dialog = dynamic_cast<ObjectivesScreen*>(panels.OpenPanel(PANEL_OBJECTIVES));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->modal, 1);
@@ -152,6 +153,13 @@ TEST_F(FrontEndScreensTest, TheObjectivesDialogShowsOneMissionFromTheObjectivesF
     EXPECT_EQ(dialog->title->GetText(), "Into the swamp");
     EXPECT_EQ(dialog->name->GetText(), "Swamp");
     EXPECT_EQ(dialog->briefing->GetText(), "Find the nest. \nBring the eggs home.");
+    // Each people's mission is read from its own section: tribe 1 is the
+    // Neanderthals', 2 the Cromagnons', 3 the Saurians'.
+    for (auto [tribe, title] : {std::pair{1, "Into the cave"}, std::pair{2, "Across the river"},
+                                std::pair{3, "Into the swamp"}}) {
+        dialog->SetMission(tribe, 3, "Swamp");
+        EXPECT_EQ(dialog->title->GetText(), title) << tribe;
+    }
     // Out of range: nothing changes; a missing key leaves its text empty.
     for (auto [tribe, mission] : {std::pair{0, 3}, std::pair{4, 3}, std::pair{3, 0}, std::pair{3, 11}}) {
         dialog->SetMission(tribe, mission, "x");

@@ -393,9 +393,10 @@ TEST_F(MessageLogTest, MessagesAddedWhileTheWindowThreadDrawsAreNeverTorn)
         done = true;
     });
     // The window thread draws and browses under the panel manager's lock,
-    // as the frame does.
+    // as the frame does, until the game thread is through and at least a
+    // few times (on a busy machine the game thread may be through first).
     int draws = 0;
-    while (!done) {
+    while (!done || draws < 10) {
         std::lock_guard<RankedMutex> lock(panels.Lock());
         log->SetNeedsRedraw(1);
         log->Draw(-1, -1, 0, nullptr, 0, 0);

@@ -121,7 +121,7 @@ public:
     bool IsSelected() override { return selected; }
     void SetSelected(bool on, bool) override { selected = on; }
     bool IsPetrified() override { return petrified; }
-    bool IsZombie() override { return false; }
+    bool IsZombie() override { return zombie; }
     int32_t GetHitPoints() override { return hitPoints; }
     int32_t GetMaxHitPoints() override { return maxHitPoints; }
     int32_t GetHealthRatio() override { return maxHitPoints ? 1024 * hitPoints / maxHitPoints : 0; }
@@ -134,7 +134,7 @@ public:
     int32_t ComputeDamage(BaseObject*, int32_t mode) override { return mode == 2 ? minDamage : maxDamage; }
     int32_t GetAge() override { return age; }
 
-    bool selected = false, petrified = false;
+    bool selected = false, petrified = false, zombie = false;
     int32_t hitPoints = 100, maxHitPoints = 100, damageTaken = 0;
     uint8_t strength = 10, speed = 5, smarts = 6, spirit = 7, armour = 0;
     int32_t minDamage = 0, maxDamage = 0;
