@@ -78,6 +78,18 @@ protected:
         ASSERT_TRUE(display.SetDisplayMode(false, 16));
     }
 
+    // The first hint shown, and its "Hints on" unticked by a click on it.
+    void UntickHintsOnTheFirstHint()
+    {
+        ASSERT_TRUE(window.ShowDueMessage(64));
+        auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+        ASSERT_NE(hint, nullptr);
+        const RadioButton& box = *hint->hintsBox;
+        InstallShellInGameServices();  // the box switches the main window's hints
+        EXPECT_EQ(hint->OnLButtonUp(box.originX + box.left + 4, box.originY + box.top, 0), kNotHandled);
+        RemoveShellInGameServices();
+    }
+
     TempDir dir;
     FakeShell fake;
     DisplayManager display{nullptr};
@@ -741,13 +753,7 @@ TEST_F(GameFlowTest, ALoadGivesHelpOnlyToAGameThatHadItRunning)
     // The campaign's first mission, its first hint shown and the box's
     // "Hints on" unticked by a click on it.
     ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
-    ASSERT_TRUE(window.ShowDueMessage(64));
-    auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
-    ASSERT_NE(hint, nullptr);
-    const RadioButton& box = *hint->hintsBox;
-    InstallShellInGameServices();  // the box switches the main window's hints
-    EXPECT_EQ(hint->OnLButtonUp(box.originX + box.left + 4, box.originY + box.top, 0), kNotHandled);
-    RemoveShellInGameServices();
+    ASSERT_NO_FATAL_FAILURE(UntickHintsOnTheFirstHint());
     EXPECT_EQ(window.helpActive, 0);
     panels.ClosePanelsOfType(PANEL_CREDITS);
     saveAndLoad(100);
@@ -1407,13 +1413,7 @@ TEST_F(GameFlowTest, ARestartKeepsTheHintsSwitchedOffAndAChosenMissionWithoutBri
 
     ASSERT_TRUE(newCampaign()) << controller.TakeLoadFailure();
     ASSERT_EQ(window.helpActive, 1);
-    ASSERT_TRUE(window.ShowDueMessage(64));
-    auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
-    ASSERT_NE(hint, nullptr);
-    const RadioButton& box = *hint->hintsBox;
-    InstallShellInGameServices();  // the box switches the main window's hints
-    EXPECT_EQ(hint->OnLButtonUp(box.originX + box.left + 4, box.originY + box.top, 0), kNotHandled);
-    RemoveShellInGameServices();
+    ASSERT_NO_FATAL_FAILURE(UntickHintsOnTheFirstHint());
     ASSERT_EQ(window.helpActive, 0);
     for (int round = 1; round <= 2; ++round) {
         EXPECT_TRUE(restart()) << "the campaign's mission restarted without its briefing, restart " << round;
