@@ -55,7 +55,8 @@ protected:
 // Six of the player's camp on guard at the start of every mission and of
 // the great plains, all eight men and women of the small valley's; on the
 // network maps every camp starts so, a camp of two pairs with all four of
-// them. The computer players' camps of a game on one machine start with none.
+// them. The computer players' camps of a game on one machine start with none,
+// but for the grown camps of the Cromagnons' last mission.
 TEST_F(CampGuardsTest, EachStartPutsThePlayersCampOnGuard)
 {
     const fs::path scenarios = folder / "scenario";
@@ -68,7 +69,9 @@ TEST_F(CampGuardsTest, EachStartPutsThePlayersCampOnGuard)
     };
     std::vector<Start> starts = {{"small_valley.scn", 8, 0}, {"great_plains.scn", 6, 0},
                                  {"mplay2_rv.scn", 6, 6}, {"mplay4_00.scn", 4, 4}};
-    for (const std::string& name : CampaignScenarioNames()) starts.push_back({name, 6, 0});
+    // The Cromagnons' last mission faces grown camps, four of each on guard.
+    for (const std::string& name : CampaignScenarioNames())
+        starts.push_back({name, 6, name == "cromag10.scn" ? 4 : 0});
     ASSERT_EQ(starts.size(), 34u);
     for (const Start& start : starts) {
         SCOPED_TRACE(start.name);
