@@ -12,6 +12,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "support/world_neighbours.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
 #include "world/world_fixture.h"
@@ -150,6 +151,49 @@ TEST_F(PlacementTest, RatingsOfTheCases)
         SetUp();
         c.arrange();
         EXPECT_EQ(map->CanPlaceObject(c.col, kRow, kGround, c.type, 1, c.newSite, c.creating), c.rating) << c.what;
+    }
+}
+
+// A building's footprint covers the hexes within its radius less one; its
+// levelled ring and the rim around it must hold no hex of another building's
+// footprint, so between the footprints of two buildings at least two hexes
+// stay free. With the built-in Neanderthal hut and carver (radius 2), armory
+// (3) and totem pole (1), these are the nearest their middles may stand, a
+// site or a planned site counting as the building.
+TEST_F(PlacementTest, CampBuildingsStandWithTwoFreeHexesBetweenTheirFootprints)
+{
+    constexpr int kNHut = ToUnderlying(ObjectTypeId::NeanderthalHut), kCarver = ToUnderlying(ObjectTypeId::NeanderthalCarver),
+                  kArmory = ToUnderlying(ObjectTypeId::NeanderthalArmory), kTotem = ToUnderlying(ObjectTypeId::EarthTotemPole);
+    ObjectTypeTable builtIn(BuiltInTypeServices(folder.Path()));
+    builtIn.Reset();
+    struct Case {
+        int placed, standing;
+        int32_t nearest;  // hexes between the middles
+    };
+    const Case cases[] = {
+        {kNHut, kNHut, 5},     {kNHut, kCarver, 5},     {kCarver, kNHut, 5},    {kNHut, kArmory, 6},
+        {kArmory, kNHut, 6},   {kCarver, kArmory, 6},   {kArmory, kArmory, 7},  {kNHut, kTotem, 4},
+        {kTotem, kNHut, 4},    {kCarver, kTotem, 4},    {kArmory, kTotem, 5},   {kTotem, kArmory, 5},
+        {kTotem, kTotem, 3},
+    };
+    for (const Case& c : cases) {
+        for (const int32_t d : {c.nearest - 1, c.nearest}) {
+            TearDown();
+            SetUp();
+            for (const int t : {kNHut, kCarver, kArmory, kTotem}) {
+                const ObjectType& from = builtIn.Type(t);
+                ObjectType& to = types->Type(t);
+                to.Category = from.Category;
+                to.FootprintRadius = from.FootprintRadius;
+                to.MovementClass = from.MovementClass;
+                to.HeightStoreys = from.HeightStoreys;
+            }
+            Add(c.standing, HexPos(kCol, kRow + d, kGround), 1);
+            PlacementRefusalId why = PlacementRefusalId::Other;
+            map->CanPlaceObject(kCol, kRow, kGround, c.placed, 1, true, false, &why);
+            EXPECT_EQ(why, d < c.nearest ? PlacementRefusalId::NearBuilding : PlacementRefusalId::None)
+                << "type " << c.placed << " with type " << c.standing << " " << d << " hexes away";
+        }
     }
 }
 
