@@ -80,7 +80,7 @@ const MissionCase kMissions[] = {
     {8, false, 5, 4, 4, 3, 1, false, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
     {9, false, 5, 5, 4, 4, 1, false,
      {"five {home}s", "five carvers", "four armories", "four totem poles", "{rival} raid"}},
-    {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe may be left alive"}},
+    {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "to the last member"}},
 };
 
 static_assert(std::size(kMissions) == size_t(kCampaignMissions), "a case for every mission of the campaign");
@@ -655,8 +655,8 @@ const char* PeopleOfRace(int32_t race)
 // Each briefing warns of what its rivals are set to do, as the mission's
 // scenario sets them: raids only where their computer players set out to
 // raid at all (aggressiveness above 0), from the first minutes exactly where
-// they raid while their camp still grows; the rituals their shamans can
-// strike the player's camp with, each named, and none they do not know.
+// they raid while their camp still grows; the rituals each rival's shamans
+// can strike the player's camp with, each named, and none they do not know.
 TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
 {
     const std::filesystem::path objectives = dir.Path() / "objectives.ini";
@@ -691,28 +691,33 @@ TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
                   members >= 2 * kScoutingRivalPairs)
             << members << " rival members: " << text;
 
-        // The first rival's rituals are named one by one.
-        const std::string rituals = Lower(SentenceWith(text, "their shamans"));
-        const Tribe& first = *rivals[0].tribe;
+        // Each rival's rituals are named one by one, the first's before a
+        // semicolon and a second's after it, each after its people's name.
+        const std::string rituals = Lower(SentenceWith(text, "shamans"));
         bool anyHarm = false;
-        for (const HarmWord& h : kHarmWords) {
-            if (!OfReligion(ToUnderlying(h.ritual), first.GetReligion())) continue;
-            const bool known = first.CanCastRitual(ToUnderlying(h.ritual), true);
-            anyHarm = anyHarm || known;
-            EXPECT_EQ(rituals.find(h.word) != std::string::npos, known)
-                << "ritual " << ToUnderlying(h.ritual) << (known ? " known" : " not known") << " by the "
-                << PeopleOfRace(first.GetRace()) << " (" << RitualsKnown(first) << " of their rituals): " << text;
-        }
-        EXPECT_EQ(!rituals.empty(), anyHarm) << text;
-        // A second rival's, said to be as strong, are as many of its own
-        // religion's.
-        for (size_t i = 1; i < rivals.size(); ++i) {
-            const std::string strongly = std::string(PeopleOfRace(rivals[i].tribe->GetRace())) + "' as strongly";
-            EXPECT_EQ(rituals.find(Lower(strongly)) != std::string::npos, RitualsKnown(*rivals[i].tribe) > 0) << text;
-            if (RitualsKnown(*rivals[i].tribe) > 0) {
-                EXPECT_EQ(RitualsKnown(*rivals[i].tribe), RitualsKnown(first));
+        for (size_t i = 0; i < rivals.size(); ++i) {
+            const Tribe& rival = *rivals[i].tribe;
+            std::string part = rituals;
+            if (rivals.size() > 1) {
+                const size_t semicolon = rituals.find(';');
+                part = semicolon == std::string::npos ? std::string()
+                       : i == 0                       ? rituals.substr(0, semicolon)
+                                                      : rituals.substr(semicolon);
+                if (RitualsKnown(rival) > 0) {
+                    EXPECT_NE(part.find(Lower(std::string(PeopleOfRace(rival.GetRace())) + "'")), std::string::npos)
+                        << text;
+                }
+            }
+            for (const HarmWord& h : kHarmWords) {
+                if (!OfReligion(ToUnderlying(h.ritual), rival.GetReligion())) continue;
+                const bool known = rival.CanCastRitual(ToUnderlying(h.ritual), true);
+                anyHarm = anyHarm || known;
+                EXPECT_EQ(part.find(h.word) != std::string::npos, known)
+                    << "ritual " << ToUnderlying(h.ritual) << (known ? " known" : " not known") << " by the "
+                    << PeopleOfRace(rival.GetRace()) << " (" << RitualsKnown(rival) << " of their rituals): " << text;
             }
         }
+        EXPECT_EQ(!rituals.empty(), anyHarm) << text;
     });
 }
 
@@ -970,7 +975,7 @@ TEST_F(SampleCampaign, TheRivalCampsLieWhereAndHoldWhatTheBriefingSays)
     ForEachMission([&](const TribeCase& t, const MissionCase& m, const std::string&, const GameFileState&) {
         const std::string text = BriefingOf(objectives, t, m.mission);
         const std::vector<HexPos> fires = Campfires();
-        const std::string where = SentenceWith(text, "against the rival camps");
+        const std::string where = SentenceWith(text, "march on the rival camps");
         if (!where.empty()) {
             std::set<std::string> named, lying;
             for (size_t i = 1; i < fires.size(); ++i) lying.insert(DirectionOf(fires[0], fires[i]));

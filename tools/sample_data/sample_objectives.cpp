@@ -52,15 +52,15 @@ struct RitualHarm {
 };
 constexpr RitualHarm kRitualHarms[] = {
     {RitualId::Petrify, "turn people to stone"},
-    {RitualId::Earthquake, "shake buildings with earthquakes"},
+    {RitualId::Earthquake, "send earthquakes"},
     {RitualId::Volcano, "raise volcanoes"},
-    {RitualId::Inferno, "rain fire on people"},
+    {RitualId::Inferno, "rain fire"},
     {RitualId::TarPit, "sink buildings in tar"},
     {RitualId::RaiseDead, "raise the dead"},
     {RitualId::Plague, "spread plague"},
-    {RitualId::LightningBolt, "strike people with lightning"},
+    {RitualId::LightningBolt, "call lightning"},
     {RitualId::Meteor, "drop burning rocks"},
-    {RitualId::Geyser, "raise geysers under buildings"},
+    {RitualId::Geyser, "raise geysers"},
     {RitualId::Tornado, "send tornadoes"},
 };
 
@@ -137,13 +137,17 @@ std::string Danger(const CampaignTribe& t, int mission)
                   (camp.guards > 0 ? GrownCamps(camp, goal.rivals) : "") + (goal.defeatRivals ? "." : " while you build.")
             : "The " + rivals + " raid the camps they find once their own has grown" +
                   (goal.defeatRivals ? "." : ": keep your warriors ready.");
+    // Each rival's shamans are named with what they do: two tribes of other
+    // religions know other rituals.
     const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
-    if (!harms.empty()) {
-        // The first rival's rituals are named, the second's only said to be
-        // as strong: both know as many of their religion's rituals.
-        text += " Where their scouts see your camp, their shamans " + ListOf(harms) +
-                (goal.rivals > 1 ? std::string(" (the ") + PeopleOf(ThirdRace(t.race)) + "' as strongly)" : "") +
+    const std::vector<std::string> thirdHarms =
+        goal.rivals > 1 ? RitualHarms(ThirdRace(t.race), goal.rivalRituals) : std::vector<std::string>{};
+    if (!harms.empty() && !thirdHarms.empty()) {
+        text += std::string(" Where their scouts see your camp, the ") + PeopleOf(RivalRace(t.race)) + "' shamans " +
+                ListOf(harms) + "; the " + PeopleOf(ThirdRace(t.race)) + "' " + ListOf(thirdHarms) +
                 ": kill the scouts early.";
+    } else if (!harms.empty()) {
+        text += " Where their scouts see your camp, their shamans " + ListOf(harms) + ": kill the scouts early.";
     }
     const bool cromagnonRival = RivalRace(t.race) == RaceId::Cromagnon ||
                                 (goal.rivals > 1 && ThirdRace(t.race) == RaceId::Cromagnon);
@@ -168,7 +172,7 @@ const char* const kMissionLands[10] = {
     "Your camp stands on the western shore of a great lake.",
     "Your camp lies on the south-eastern plains.",
     "Your camp lies among high hills.",
-    "Then send them against the rival camps, far to the north and north-east.",
+    "Then march on the rival camps north and north-east.",
 };
 
 // The beasts that roam nearest the player's camp in each mission's land,
@@ -234,7 +238,7 @@ std::string Goal(const CampaignTribe& t, int mission, const ObjectTypeTable& typ
         // builders.
         const std::string arming = " Arm warriors: give people the hunt or guard job and click your armory, or "
                                    "press the selection page's weapon button";
-        return goal.rivals > 1 ? "Defeat every rival tribe: no member of any other tribe may be left alive." + arming +
+        return goal.rivals > 1 ? "Defeat every rival tribe, to the last member." + arming +
                                      "."
                                : std::string("Drive the ") + PeopleOf(RivalRace(t.race)) +
                                      " from these lands: no member of their tribe may be left alive." + arming + "; " +
