@@ -12,6 +12,7 @@
 #include "core/text_id.h"
 #include "objects/object_state.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
