@@ -647,7 +647,7 @@ protected:
     // A sentry's foe farther from the post than its reach plus 30.
     bool BeyondSentryReach(BaseObject& target);
     // Tells the local player that this construction site has all it needs.
-    void AnnounceSiteSupplied();
+    void AnnounceSiteSupplied(uint8_t before, uint8_t after);
     // The corpse step's parts (static_object_corpse.cpp).
     HexPos CorpseFrontCell();
     void ShowCorpseFrame(uint8_t frame);

@@ -92,20 +92,28 @@ uint8_t StaticObject::GetDeliveredWood() { return DeliveredWood; }
 // the local player hears when a site has exactly what it needs.
 void StaticObject::SetDeliveredStone(uint8_t v)
 {
+    const uint8_t before = DeliveredStone;
     DeliveredStone = v;
-    AnnounceSiteSupplied();
+    AnnounceSiteSupplied(before, v);
     GetState(true);
 }
 
 void StaticObject::SetDeliveredWood(uint8_t v)
 {
+    const uint8_t before = DeliveredWood;
     DeliveredWood = v;
-    AnnounceSiteSupplied();
+    AnnounceSiteSupplied(before, v);
     GetState(true);
 }
 
-void StaticObject::AnnounceSiteSupplied()
+// Told only for a load that arrives: the count rises by one, as a builder's
+// or a carver's delivery raises it. A building made whole at once (placed
+// finished by a scenario, raised by a ritual, a raft rebuilt), a count
+// stored again unchanged or one taken back says nothing; a site that lost
+// some of its stone or wood is told again when the last of it comes back.
+void StaticObject::AnnounceSiteSupplied(uint8_t before, uint8_t after)
 {
+    if (after != uint8_t(before + 1)) return;
     const ObjectType* type = TypeRecord();
     const Gamestate* state = GetGamestate();
     if (!type || !state || GetState(false) != ObjectState::UnderConstruction || LastOwner != state->localPlayer) return;

@@ -3,6 +3,7 @@
 // construction site, on a small world.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -300,8 +301,11 @@ TEST_F(PromotionTest, ASiteWithExactlyWhatItNeedsTellsTheLocalPlayer)
     site->CurrentAction = 21;
     site->ActionState = 21;
     ASSERT_EQ(site->GetState(true), 21);
-    site->SetDeliveredStone(3);
+    // The loads arrive one at a time, as builders bring them.
+    for (uint8_t n = 1; n <= 3; ++n) site->SetDeliveredStone(n);
     EXPECT_TRUE(lines.empty()) << "the wood is still missing";
+    site->SetDeliveredWood(1);
+    EXPECT_TRUE(lines.empty());
     site->SetDeliveredWood(2);
     ASSERT_EQ(lines.size(), 1u);
     // Only the first placeholder takes the name; the rest stays plain text.
@@ -309,6 +313,56 @@ TEST_F(PromotionTest, ASiteWithExactlyWhatItNeedsTellsTheLocalPlayer)
 
     site->SetDeliveredWood(3);  // more than needed: no message
     EXPECT_EQ(lines.size(), 1u);
+}
+
+// Each site is told once, when its last load arrives; storing the counts
+// again, or setting them whole at once, tells nothing. Only a site that lost
+// a load and got it back is told again.
+TEST_F(PromotionTest, ASiteIsToldOnlyWhenItsLastLoadArrives)
+{
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    links.shell.getText = [](int32_t id) { return id == 587 ? std::string("%s ready") : std::string(); };
+    int32_t col = 10;
+    auto site = [&] {
+        StaticObject* s = Make<StaticObject>(kBuilding, 1, HexPos(col += 10, 20, 0));
+        if (!s) return s;
+        s->CurrentAction = 21;
+        s->ActionState = 21;
+        s->GetState(true);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(StaticObject&)> act;
+        size_t told;
+    };
+    const Case cases[] = {
+        {"the needs stored at once, stone then wood (a building made whole)",
+         [](StaticObject& s) { s.SetDeliveredStone(3), s.SetDeliveredWood(2); }, 0},
+        {"the last load, then the same counts stored again and again",
+         [](StaticObject& s) {
+             s.SetDeliveredStone(3), s.SetDeliveredWood(1), s.SetDeliveredWood(2);
+             for (int i = 0; i < 5; ++i) s.SetDeliveredWood(2), s.SetDeliveredStone(3);
+         },
+         1},
+        {"a load lost and brought back",
+         [](StaticObject& s) {
+             s.SetDeliveredStone(2), s.SetDeliveredWood(2), s.SetDeliveredStone(3);
+             s.DeliveredStone = 2;  // knocked off by a blow
+             s.GetState(true);
+             s.SetDeliveredStone(3);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        StaticObject* s = site();
+        ASSERT_NE(s, nullptr);
+        c.act(*s);
+        EXPECT_EQ(lines.size(), c.told);
+    }
 }
 
 }  // namespace

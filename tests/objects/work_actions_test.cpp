@@ -488,6 +488,45 @@ TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
     EXPECT_EQ(sounds, std::vector<int32_t>{ToUnderlying(SoundId::BuildFinish)});
 }
 
+// The builder's last load finishes the site, and the local player hears it
+// once: a raft, whose footprint is laid again as it is finished, is not told
+// a second time.
+TEST_F(WorkTest, TheLastLoadIsToldOnce)
+{
+    int32_t told = 0;
+    links.ui.addMapMessage = [&](const std::string&, int32_t, int32_t) { ++told; };
+    links.shell.getText = [](int32_t id) { return id == 587 ? std::string("%s supplied") : std::string(); };
+    struct Case {
+        const char* what;
+        int32_t type;
+    };
+    const int32_t raft = ToUnderlying(ObjectTypeId::Raft);
+    types->Table().Type(raft).WoodNeeded = 8;  // as the game's raft
+    const Case cases[] = {{"a carver", kSite}, {"a raft", raft}};
+    int32_t col = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told = 0;
+        col += 10;
+        StaticObject* site = Make<StaticObject>(c.type, 1, HexPos(col, 24, 0));
+        ASSERT_NE(site, nullptr);
+        const ObjectType* type = site->TypeRecord();
+        ASSERT_GT(type->WoodNeeded, 0);
+        site->DeliveredStone = type->StoneNeeded;
+        site->DeliveredWood = uint8_t(type->WoodNeeded - 1);
+        ASSERT_EQ(site->GetState(true), 21);
+        AnimateObject* u = Unit(HexPos(col, 23, 0), 1, 1);
+        u->SetStep(HexDirection::Of(3).Packed());
+        u->SetTarget(site);
+        u->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
+        u->CarriedItem = ToUnderlying(ItemKind::Wood);
+        u->DoPut();
+        EXPECT_EQ(site->DeliveredWood, type->WoodNeeded);
+        EXPECT_NE(site->GetState(false), 21);
+        EXPECT_EQ(told, 1);
+    }
+}
+
 TEST_F(WorkTest, OneWoodRepairsALightlyDamagedStructure)
 {
     StaticObject* hut = Building(kSite, HexPos(30, 24, 0));

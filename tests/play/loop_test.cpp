@@ -73,31 +73,6 @@ int32_t Standing(int32_t type)
     return n;
 }
 
-// The player's people who take jobs (the shaman keeps to the totem).
-std::vector<BaseObject*> People()
-{
-    std::vector<BaseObject*> out;
-    for (int32_t type = 0; type <= ToUnderlying(ObjectTypeId::Saurian); ++type) {
-        if (type == ToUnderlying(ObjectTypeId::NeanderthalShaman) || type == ToUnderlying(ObjectTypeId::CromagnonShaman))
-            continue;
-        for (BaseObject* o : Own(type)) out.push_back(o);
-    }
-    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
-    return out;
-}
-
-// The nearest quarry ground to a place, as the player finds it on the map.
-HexPos NearestQuarry(const HexPos& from)
-{
-    const HexMap* map = GetHexMap();
-    for (int32_t i = 0; i < HexesWithinRadius(20); ++i) {
-        const HexPos at = HexMap::ComputeSpiralHex(from.col, from.row, 0, i);
-        const HexCell* cell = map->GetCell(at.col, at.row);
-        if (cell && cell->Ground() == GroundType::Quarry) return HexPos(at.col, at.row, cell->Height());
-    }
-    return HexPos::None();
-}
-
 // The tree nearest to `from`.
 HexPos NearestTree(const HexPos& from)
 {

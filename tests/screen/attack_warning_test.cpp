@@ -31,9 +31,6 @@ protected:
     AttackWarning() : ScreenFixture({"attack warning", "attack_warning", "", kDeadline, 6}) {}
 };
 
-// The message line, as the game lays it out.
-constexpr Rect kLogLine{184, 464, 624, 480};
-
 TEST_F(AttackWarning, TheWarningOfAKillingFirstBlowStaysOnTheLine)
 {
     LayoutProbe probe(data);

@@ -227,6 +227,8 @@ private:
 // each channel a step of 5-6-5 off at most: 1 where the panel is on the
 // screen, whatever lies around it; 0 when nothing of `area` is lit.
 double DrawnShare(const Frame& f, const DrawnPanel& drawn, const Rect& area);
+// The message line, as the game lays it out.
+constexpr Rect kLogLine{184, 464, 624, 480};
 
 // The centre of a rectangle.
 inline int CentreX(const Rect& r) { return (r.left + r.right) / 2; }
