@@ -21,9 +21,12 @@
 #include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "sample_campaign.h"
+#include "ui/screens/screen_services.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -580,9 +583,24 @@ protected:
     SoundManager sound;
 };
 
+// The ids of the player's tribe members still standing, wherever they are
+// (in the open, in a building, at the armory): not yet gone from the world
+// and not struck down.
+std::set<int32_t> StandingMembers()
+{
+    std::set<int32_t> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->GetOwner() == kPlayer && IsTribeMemberCategory(o->GetCategory()) && !o->HasObjectFlag(kObjDeleted) &&
+            o->GetDamage() < 10 * int32_t(o->GetStrength(false)))
+            out.insert(o->Id);
+    return out;
+}
+
 // Plays the mission started with `player` until it is decided or half an
-// hour has gone.
-void PlayMission(Player& player)
+// hour has gone; every member of the player's tribe seen standing at a look
+// goes into `seen` when one is given.
+void PlayMission(Player& player, std::set<int32_t>* seen = nullptr)
 {
     Game game;
     ASSERT_TRUE(game.Start());
@@ -590,8 +608,18 @@ void PlayMission(Player& player)
     GameRecord record;
     while (gs->tick < kPlayerTicks && gs->result == 0) {
         game.PlayPass(record, nullptr);
-        if (gs->tick % kLookEvery == 0) player.Look(gs->tick);
+        if (gs->tick % kLookEvery != 0) continue;
+        player.Look(gs->tick);
+        if (seen) seen->merge(StandingMembers());
     }
+}
+
+// The figures the end-of-game screen counts up to, read as it reads them.
+ScreenServices::EndStatistics FiguresShown()
+{
+    ScreenServices::EndStatistics shown;
+    EXPECT_TRUE(GetScreenServices().ReadEndStatistics(shown));
+    return shown;
 }
 
 TEST_P(Win, AsAPlayerPlansIt)
@@ -627,8 +655,9 @@ void PlayFromTwoStreams(const fs::path& folder, const std::string& name, int32_t
         SCOPED_TRACE("stream " + std::to_string(stream));
         ASSERT_TRUE(StartFromStream(path, stream));
         Player player(mission, startTick);
-        ASSERT_NO_FATAL_FAILURE(PlayMission(player));
-        check(*GetGamestate(), player, stream);
+        std::set<int32_t> seen;
+        ASSERT_NO_FATAL_FAILURE(PlayMission(player, &seen));
+        check(*GetGamestate(), player, stream, seen);
         DiscardLoadedWorld();
     }
 }
@@ -646,7 +675,7 @@ TEST_F(SlowStart, NeanderthalEightMeetsARaidBeforeItIsWon)
 {
     constexpr uint32_t kLookingRound = 3000;
     PlayFromTwoStreams(folder, "neander08.scn", 8, kLookingRound,
-                       [&](Gamestate& gs, const Player& player, int32_t stream) {
+                       [&](Gamestate& gs, const Player& player, int32_t stream, const std::set<int32_t>&) {
                            std::printf("neander08.scn from stream %d, looked round for %u ticks: %s at tick %u; %s\n",
                                        int(stream), kLookingRound, gs.result == 1 ? "won" : "not won", gs.tick,
                                        player.notes.c_str());
@@ -659,7 +688,11 @@ TEST_F(SlowStart, NeanderthalEightMeetsARaidBeforeItIsWon)
 // grown camps: the war band kills at least their sixteen people (the
 // player's record counts every foe it kills) and loses some of its own,
 // from the program's stream and from another. Two camps of two pairs and a
-// shaman fell to it with twelve foes killed.
+// shaman fell to it with twelve foes killed. The won screen's figures of the
+// player's people tell the truth after the fight, in which the people were
+// armed at the armory (by a click on it and by the weapon button) and some
+// of them fell: the tribe's members are the people left standing, the
+// creatures lost are those who fell, and a save loaded back shows the same.
 class LastStand : public PlayWorldTest {
 protected:
     SoundManager sound;
@@ -669,7 +702,7 @@ TEST_F(LastStand, CromagnonTenIsWonOnlyThroughAFight)
 {
     constexpr int32_t kFoesKilled = 16;
     PlayFromTwoStreams(folder, "cromag10.scn", kCampaignMissions, 0,
-                       [&](Gamestate& gs, const Player& player, int32_t stream) {
+                       [&](Gamestate& gs, const Player& player, int32_t stream, const std::set<int32_t>& seen) {
                            const PlayerRecord& record = *gs.GetPlayerRecord(kPlayer);
                            std::printf("cromag10.scn from stream %d: %s at tick %u, %d foes killed, %d own lost; %s\n",
                                        int(stream), gs.result == 1 ? "won" : "not won", gs.tick, record.GetTotal(2),
@@ -677,6 +710,20 @@ TEST_F(LastStand, CromagnonTenIsWonOnlyThroughAFight)
                            EXPECT_EQ(gs.result, 1) << player.notes;
                            EXPECT_GE(record.GetTotal(2), kFoesKilled) << player.notes;
                            EXPECT_GE(record.GetTotal(0), 1) << "the war band lost no one: " << player.notes;
+
+                           const std::set<int32_t> standing = StandingMembers();
+                           std::set<int32_t> fell;
+                           std::set_difference(seen.begin(), seen.end(), standing.begin(), standing.end(),
+                                               std::inserter(fell, fell.end()));
+                           const ScreenServices::EndStatistics shown = FiguresShown();
+                           EXPECT_EQ(shown.members, int32_t(standing.size())) << "members shown, people standing";
+                           EXPECT_EQ(shown.totals[0], int32_t(fell.size())) << "creatures lost shown, people fallen";
+                           const std::vector<uint8_t> saved = SaveBytes();
+                           DiscardLoadedWorld();
+                           ASSERT_TRUE(LoadSave(saved));
+                           const ScreenServices::EndStatistics loaded = FiguresShown();
+                           EXPECT_EQ(loaded.members, shown.members) << "members shown after a load";
+                           EXPECT_EQ(loaded.totals[0], shown.totals[0]) << "creatures lost shown after a load";
                        });
 }
 

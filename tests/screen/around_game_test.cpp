@@ -138,19 +138,7 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
 
     // Item: a listed scenario that cannot be read is explained on the menu
     // the failed start returns to, in a box whose text ends above its OK.
-    const Frame loadPage = ClickFor("load_page", layout.menuLoadPage, [&](const Frame& f) {
-        return f.ChangedShare(menu, layout.menuScenarios) > 0.3;
-    });
-    ASSERT_FALSE(loadPage.Empty());
-    const Frame chooserShown = ClickFor("chooser", layout.menuScenarios, [&](const Frame& f) {
-        return f.ChangedShare(loadPage, chooser->panel) > 0.5;
-    });
-    ASSERT_FALSE(chooserShown.Empty());
-    // The row chosen shows marked before OK is pressed.
-    ScrollChooserTo(*chooser);
-    const Frame rowChosen = ClickFor("row_chosen", chooser->row, [&](const Frame& f) {
-        return f.ChangedShare(chooserShown, chooser->row) > 0.05;
-    });
+    const Frame rowChosen = MarkChooserRow(layout, *chooser, menu);
     ASSERT_FALSE(rowChosen.Empty());
     const std::string why = "The scenario small_valley.scn cannot be loaded.\nRead Failed - unable to read MAP-HEX data!";
     const std::optional<MessageBoxLayout> box = probe.MessageBox(why);

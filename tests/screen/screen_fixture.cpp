@@ -88,6 +88,22 @@ Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& s
         name, [&](const Frame& f) { return WorldInPlay(f, layout) && f.ChangedShare(menu, layout.view) > 0.5; });
 }
 
+Frame ScreenFixture::MarkChooserRow(const ScreenLayout& layout, const ChooserLayout& chooser, const Frame& menu)
+{
+    const Frame loadPage = ClickFor("load_page", layout.menuLoadPage, [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuScenarios) > 0.3;
+    });
+    if (loadPage.Empty()) return {};
+    const Frame chooserShown = ClickFor("chooser", layout.menuScenarios, [&](const Frame& f) {
+        return f.ChangedShare(loadPage, chooser.panel) > 0.5;
+    });
+    if (chooserShown.Empty()) return {};
+    // The row chosen shows marked before OK is pressed.
+    ScrollChooserTo(chooser);
+    return ClickFor("row_chosen", chooser.row,
+                    [&](const Frame& f) { return f.ChangedShare(chooserShown, chooser.row) > 0.05; });
+}
+
 Frame ScreenFixture::StartWithScenario(const std::string& scenario, const ScreenLayout& layout)
 {
     StartGame();

@@ -161,6 +161,12 @@ protected:
     // the world fills the view and the side bar. Empty when it never did.
     Frame SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
                         const ScreenLayout& layout);
+    // From the main menu shown in `menu`: the load page, the scenario
+    // chooser, and its row `chooser` marked as a player marks it (brought
+    // into view first when it lies below the list's first page), ready for
+    // OK. The settled picture of the marked row (row_chosen.png); empty,
+    // after a failure, when a step never showed.
+    Frame MarkChooserRow(const ScreenLayout& layout, const ChooserLayout& chooser, const Frame& menu);
     // Starts the program, presses Esc to the main menu (01_menu.png) and
     // loads `scenario` over it: the settled picture of the world
     // (02_loaded.png). Empty, after a failure, when either never showed.

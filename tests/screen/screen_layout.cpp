@@ -50,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -410,7 +411,14 @@ std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t,
         if (screen->rightButton) layout.nextMission = ControlRect(*screen->rightButton);
         if (screen->leftButton) layout.back = ControlRect(*screen->leftButton);
         layout.drawn = DrawOpenPanels(panels, parts_->surface);
-        if (layout.values.size() == shown.size() && layout.nextMission.Width() > 0 && !layout.drawn.empty())
+        // The picture is the reference of the totals only when every row
+        // shows its total in plain figures: a count-up that stopped short
+        // would stop short in the program too, and the two would agree.
+        bool totalsShown = screen->rowValues.size() == shown.size();
+        for (size_t i = 0; totalsShown && i < shown.size(); ++i)
+            totalsShown = screen->rowValues[i] && screen->rowValues[i]->GetText() == std::to_string(shown[i]);
+        if (totalsShown && layout.values.size() == shown.size() && layout.nextMission.Width() > 0 &&
+            !layout.drawn.empty())
             out = layout;
     }
     panels.CloseAllExcept(-1000);
