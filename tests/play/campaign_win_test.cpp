@@ -664,8 +664,9 @@ void PlayFromTwoStreams(const fs::path& folder, const std::string& name, int32_t
 
 // A new player who first spends five minutes looking round, giving no
 // order, and then follows the briefing's plan still wins the eighth
-// Neanderthal mission, and meets the rival's raid at the camp before its
-// goal stands: from the program's stream and from another.
+// Neanderthal mission, and meets the rival at the camp before its goal
+// stands (a shaman in sight of it or a raider in it): from the program's
+// stream and from another.
 class SlowStart : public PlayWorldTest {
 protected:
     SoundManager sound;
@@ -682,6 +683,113 @@ TEST_F(SlowStart, NeanderthalEightMeetsARaidBeforeItIsWon)
                            EXPECT_EQ(gs.result, 1) << player.notes;
                            EXPECT_NE(player.FirstRaidAt(), 0u) << "no raid before the win: " << player.notes;
                        });
+}
+
+// What the player of a mission meets, tick by tick: the first blow a rival
+// deals its camp (a ritual, or a scout's or a raider's blow), the first armed
+// rival (or javelin thrower) within the camp's radius, the first of its
+// people lost, and when the game was decided; 0 for what did not come within
+// half an hour.
+struct Meetings {
+    uint32_t firstBlow = 0, firstArmedRaider = 0, firstLoss = 0, decidedAt = 0;
+    int32_t result = 0;
+};
+
+// Plays the mission started, with `player` giving orders or, when null, the
+// camp left alone, and notes what it meets.
+Meetings PlayAndMeet(Player* player)
+{
+    Meetings met;
+    Game game;
+    EXPECT_TRUE(game.Start());
+    Gamestate* gs = GetGamestate();
+    const std::vector<BaseObject*> fires = Own(ToUnderlying(ObjectTypeId::Campfire));
+    const HexPos camp = fires.empty() ? HexPos(64, 64, 0) : fires.front()->HexPosition;
+    // A person turned to stone is lost at once, with no blow to mark him:
+    // a loss in the tick a rival books a kill is its blow too.
+    const auto rivalKills = [gs] {
+        int32_t kills = 0;
+        for (int32_t slot = 1; slot <= 8; ++slot)
+            if (const PlayerRecord* r = slot != kPlayer ? gs->GetPlayerRecord(slot) : nullptr) kills += r->GetTotal(2);
+        return kills;
+    };
+    const int32_t lostAtStart = gs->GetPlayerRecord(kPlayer)->GetTotal(0);
+    int32_t lost = lostAtStart, kills = rivalKills();
+    // The damage each of the player's objects had last tick: a blow is
+    // damage a rival dealt since.
+    std::map<int32_t, int32_t> damageSeen;
+    GameRecord record;
+    while (gs->tick < kPlayerTicks && gs->result == 0) {
+        game.PlayPass(record, nullptr);
+        if (player && gs->tick % kLookEvery == 0) player->Look(gs->tick);
+        const int32_t lostNow = gs->GetPlayerRecord(kPlayer)->GetTotal(0), killsNow = rivalKills();
+        if (met.firstLoss == 0 && lostNow > lostAtStart) met.firstLoss = gs->tick;
+        bool struckNow = lostNow > lost && killsNow > kills;
+        lost = lostNow;
+        kills = killsNow;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+            const int32_t owner = o->GetOwner();
+            if (owner == kPlayer) {
+                const int32_t by = o->GetLastAttackerOwner();
+                int32_t& damage = damageSeen[o->Id];
+                if (by >= 1 && by <= 8 && by != kPlayer && o->GetDamage() > damage) struckNow = true;
+                damage = o->GetDamage();
+            }
+            if (met.firstArmedRaider == 0 && owner >= 2 && owner <= 8 && Alive(o) &&
+                (IsWeapon(o->GetItem()) || o->Type == ObjectTypeId::JavelinThrower) &&
+                HexDistance(camp.col, camp.row, o->HexPosition.col, o->HexPosition.row) <= kCampRadius)
+                met.firstArmedRaider = gs->tick;
+        }
+        if (struckNow && met.firstBlow == 0) met.firstBlow = gs->tick;
+    }
+    met.decidedAt = gs->tick;
+    met.result = gs->result;
+    return met;
+}
+
+// The building missions from the sixth on, every tribe's, as their
+// briefings tell them: the rival's scouts find the camp within minutes and
+// its shamans strike where they see it, while its warriors raid only once
+// their own camp has grown, from about the tenth minute. A camp left alone,
+// and one whose player first looks round for five minutes and then builds,
+// from the program's stream: the rival strikes the camp before its first
+// armed raider comes, and that raider comes not before the eighth minute.
+// (From other streams the first raiders at a camp left alone came from the
+// fifth minute to after the thirtieth, and a player who started building
+// after five minutes mostly won before them.)
+class LaterRivals : public PlayWorldTest {
+protected:
+    SoundManager sound;
+};
+
+TEST_F(LaterRivals, StrikeTheCampBeforeTheirWarriorsCome)
+{
+    constexpr uint32_t kNoRaiderBefore = 4800;
+    constexpr uint32_t kLookingRound = 3000;
+    constexpr int32_t kFirstScoutedMission = 6, kLastScoutedMission = 9;
+    for (const std::string& name : CampaignScenarioNames()) {
+        const int32_t mission = std::stoi(name.substr(name.size() - 6, 2));
+        if (mission < kFirstScoutedMission || mission > kLastScoutedMission) continue;
+        ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", mission, mission));
+        for (const bool builds : {false, true}) {
+            SCOPED_TRACE(name + (builds ? ", built after looking round" : ", left alone"));
+            ASSERT_TRUE(StartFromStream(folder / "scenario" / name, kProgramStream));
+            Player player(mission, kLookingRound);
+            const Meetings met = PlayAndMeet(builds ? &player : nullptr);
+            std::printf("%s %s: first blow %u, first armed raider %u, first loss %u, %s at %u\n", name.c_str(),
+                        builds ? "built after looking round" : "left alone", met.firstBlow, met.firstArmedRaider,
+                        met.firstLoss, met.result == 1 ? "won" : met.result == 0 ? "undecided" : "lost", met.decidedAt);
+            if (!builds) {
+                EXPECT_NE(met.firstBlow, 0u) << "no rival struck the camp left alone";
+            }
+            if (met.firstArmedRaider != 0) {
+                EXPECT_GE(met.firstArmedRaider, kNoRaiderBefore) << "the rival's warriors came before its camp had grown";
+                EXPECT_NE(met.firstBlow, 0u) << "the warriors came before any rival struck the camp";
+                EXPECT_LT(met.firstBlow, met.firstArmedRaider) << "the warriors came before any rival struck the camp";
+            }
+            DiscardLoadedWorld();
+        }
+    }
 }
 
 // The last Cromagnon mission is won only by fighting through the rivals'

@@ -678,6 +678,15 @@ TEST_F(SampleCampaign, EveryBriefingWarnsOfTheRaidsAndRitualsItsRivalsAreSetFor)
         EXPECT_EQ(Lower(text).find("raid") != std::string::npos, raids) << text;
         EXPECT_EQ(text.find("first minutes") != std::string::npos, early)
             << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+        // A rival no more aggressive than that sends its warriors only once
+        // its camp has grown (or from a camp grown before the start): the
+        // briefing says so, and promises no raid while the player builds.
+        const bool grownFirst = raids && !early;
+        EXPECT_EQ(text.find("grown") != std::string::npos, grownFirst)
+            << "rival aggressiveness " << rivals[0].aggressiveness << ": " << text;
+        if (!early) {
+            EXPECT_EQ(text.find("while you build"), std::string::npos) << text;
+        }
         // Siege engines are named from the seventh mission, where a rival's
         // computer player builds them: only the Cromagnons' do.
         bool engines = false;

@@ -20,11 +20,13 @@ namespace {
 // camp up before it sends anyone out, so the player has the first minutes to
 // look round and give orders however the game's draws fall. A tribe of three
 // pairs sends scouts out from the start, and once they have seen the
-// player's camp its warriors and shamans come: in the building missions from
-// the sixth on, a camp left alone meets them from about its fourth to its
-// tenth minute, and a player who builds meets them before the goal stands
-// (with two pairs the first raid came after the goal stood, in the eighth
-// not within twenty minutes).
+// player's camp its shamans strike it: in the building missions from the
+// sixth on, a camp left alone meets their rituals from about its fourth
+// minute, and a player who starts building after five minutes mostly before
+// its goal stands (with two pairs the first raid came after the goal stood,
+// in the eighth not within twenty minutes). Their warriors, no more
+// aggressive than kRaidWhileExpandingAbove, come once their own camp has
+// grown: to a camp left alone from about its tenth minute.
 constexpr int32_t kRivalPairs = 2;
 
 // The first two missions teach, so their rivals must not take the camp of

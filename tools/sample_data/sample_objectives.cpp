@@ -119,35 +119,57 @@ std::string GrownCamps(const CampaignRivalCamp& camp, int32_t rivals)
 // computer player builds them, and no camp starts with one). Rival camps
 // grown before the start (armed guards among them) are told with their
 // raids: they are big enough to send scouts out.
+//
+// A computer player no more aggressive than kRaidWhileExpandingAbove sends
+// its warriors only once its camp has grown. In the building missions from
+// the sixth on, whose rival scouts from the start, a camp left alone met its
+// shamans' first strike from about the fourth minute and its first armed
+// raiders from about the tenth (from the fifth to past the thirtieth, stream
+// by stream), and a player who began to build after five minutes looking
+// round mostly won before those raiders came: the briefing promises the
+// rituals where the scouts see the camp, and the raid once grown.
 std::string Danger(const CampaignTribe& t, int mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
     const CampaignRivalCamp camp = CampaignRivalCampOf(t.race, mission);
     const std::string rivals = std::string(PeopleOf(RivalRace(t.race))) +
                                (goal.rivals > 1 ? std::string(" and the ") + PeopleOf(ThirdRace(t.race)) : "");
-    std::string text =
-        goal.rivalAggressiveness == 0
-            ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come to your "
-                                "camp. Guards keep only the campfire: build near it, and click a foe to send them after it."
-        : goal.rivalAggressiveness > kRaidWhileExpandingAbove
-            ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm hunters "
-                                "before you build."
-        : camp.pairs >= kScoutingRivalPairs
-            ? "Their scouts find your camp within minutes; the " + rivals + " raid it" +
-                  (camp.guards > 0 ? GrownCamps(camp, goal.rivals) : "") + (goal.defeatRivals ? "." : " while you build.")
-            : "The " + rivals + " raid the camps they find once their own has grown" +
-                  (goal.defeatRivals ? "." : ": keep your warriors ready.");
     // Each rival's shamans are named with what they do: two tribes of other
     // religions know other rituals.
     const std::vector<std::string> harms = RitualHarms(RivalRace(t.race), goal.rivalRituals);
     const std::vector<std::string> thirdHarms =
         goal.rivals > 1 ? RitualHarms(ThirdRace(t.race), goal.rivalRituals) : std::vector<std::string>{};
-    if (!harms.empty() && !thirdHarms.empty()) {
-        text += std::string(" Where their scouts see your camp, the ") + PeopleOf(RivalRace(t.race)) + "' shamans " +
-                ListOf(harms) + "; the " + PeopleOf(ThirdRace(t.race)) + "' " + ListOf(thirdHarms) +
-                ": kill the scouts early.";
-    } else if (!harms.empty()) {
-        text += " Where their scouts see your camp, their shamans " + ListOf(harms) + ": kill the scouts early.";
+    const bool raidsOnceGrown = goal.rivalAggressiveness > 0 && goal.rivalAggressiveness <= kRaidWhileExpandingAbove;
+    std::string text;
+    if (raidsOnceGrown && camp.pairs >= kScoutingRivalPairs && camp.guards == 0 && goal.rivals == 1 &&
+        !goal.defeatRivals) {
+        // A building mission's rival that scouts from the start: its shamans
+        // strike first, its warriors come in time, and the briefing tells
+        // them in that order.
+        text = "Their scouts find your camp within minutes" +
+               (harms.empty() ? std::string(".")
+                              : ", and their shamans " + ListOf(harms) + " where they see it: kill the scouts early.") +
+               " The " + rivals + " raid once their camp has grown, from about the tenth minute.";
+    } else {
+        text = goal.rivalAggressiveness == 0
+                   ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come to "
+                                       "your camp. Guards keep only the campfire: build near it, and click a foe to "
+                                       "send them after it."
+               : !raidsOnceGrown
+                   ? "The " + rivals + " raid from the first minutes, once their scouts find your camp: arm hunters "
+                                       "before you build."
+               : camp.pairs >= kScoutingRivalPairs
+                   ? "Their scouts find your camp within minutes; the " + rivals + " raid it" +
+                         (camp.guards > 0 ? GrownCamps(camp, goal.rivals) : "") + "."
+                   : "The " + rivals + " raid the camps they find once their own has grown" +
+                         (goal.defeatRivals ? "." : ": keep your warriors ready.");
+        if (!harms.empty() && !thirdHarms.empty()) {
+            text += std::string(" Where their scouts see your camp, the ") + PeopleOf(RivalRace(t.race)) +
+                    "' shamans " + ListOf(harms) + "; the " + PeopleOf(ThirdRace(t.race)) + "' " +
+                    ListOf(thirdHarms) + ": kill the scouts early.";
+        } else if (!harms.empty()) {
+            text += " Where their scouts see your camp, their shamans " + ListOf(harms) + ": kill the scouts early.";
+        }
     }
     const bool cromagnonRival = RivalRace(t.race) == RaceId::Cromagnon ||
                                 (goal.rivals > 1 && ThirdRace(t.race) == RaceId::Cromagnon);
