@@ -850,7 +850,9 @@ TEST_F(SampleCampaign, EveryBriefingSaysWhatItsGoalNeedsAndHowItIsHad)
             return;
         }
         const std::string lacks = Lacks(CostBeyondStanding(gs, *types, rule), player);
-        const std::string store = lacks.empty() ? "Your store pays for them" : "Your store lacks " + lacks + ":";
+        const std::string store = lacks.empty()        ? "Your store pays for them"
+                                  : lacks == "wood and stone" ? "Your store lacks wood and stone; for stone:"
+                                                              : "Your store lacks " + lacks + ":";
         EXPECT_NE(text.find(store), std::string::npos) << store << ": " << text;
         EXPECT_EQ(text.find("click the grey quarry") != std::string::npos, lacks.find("stone") != std::string::npos)
             << text;

@@ -222,7 +222,7 @@ std::string Materials(const CampaignMaterials& cost, const CampaignMaterials& st
     const bool wood = store.wood < cost.wood, stone = store.stone < cost.stone;
     if (!wood && !stone) return " Your store pays for them.";
     if (!stone) return " Your store lacks wood: new gatherers fetch what lies nearest, mostly wood.";
-    return std::string(" Your store lacks ") + (wood ? "wood and stone: for stone" : "stone") +
+    return std::string(" Your store lacks ") + (wood ? "wood and stone; for stone" : "stone") +
            ": select gatherers and click the grey quarry east of your camp.";
 }
 
