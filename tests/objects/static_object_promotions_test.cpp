@@ -313,6 +313,16 @@ TEST_F(PromotionTest, ASiteWithExactlyWhatItNeedsTellsTheLocalPlayer)
 
     site->SetDeliveredWood(3);  // more than needed: no message
     EXPECT_EQ(lines.size(), 1u);
+
+    // Another player's site, supplied the same way, is not told here.
+    StaticObject* theirs = Make<StaticObject>(kBuilding, 2, HexPos(30, 20, 0));
+    ASSERT_NE(theirs, nullptr);
+    theirs->CurrentAction = 21;
+    theirs->ActionState = 21;
+    ASSERT_EQ(theirs->GetState(true), 21);
+    for (uint8_t n = 1; n <= 3; ++n) theirs->SetDeliveredStone(n);
+    for (uint8_t n = 1; n <= 2; ++n) theirs->SetDeliveredWood(n);
+    EXPECT_EQ(lines.size(), 1u) << "a rival's site was told to the local player";
 }
 
 // Each site is told once, when its last load arrives; storing the counts
