@@ -124,7 +124,9 @@ TEST_F(CampJobs, IdleBuildersWaitingForStoneKeepTheBuildJobBesideAPrayingShaman)
     Play(2);
     // Two sites placed with the builders selected, and a store without stone.
     const int32_t stone = OwnTribe().GetStone();
-    if (stone > 0) ASSERT_TRUE(ExecuteConsoleCommand(game->console, "stone -" + std::to_string(stone - 1), false));
+    if (stone > 0) {
+        ASSERT_TRUE(ExecuteConsoleCommand(game->console, "stone -" + std::to_string(stone - 1), false));
+    }
     ASSERT_TRUE(PlaceBuilding(ToUnderlying(ObjectTypeId::NeanderthalHut), camp.col - 6, camp.row + 6, people));
     ASSERT_TRUE(PlaceBuilding(ToUnderlying(ObjectTypeId::NeanderthalCarver), camp.col + 6, camp.row - 6, people));
     const uint32_t manaBefore = OwnTribe().GetMana();

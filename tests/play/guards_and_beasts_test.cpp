@@ -180,8 +180,9 @@ TEST_F(BeastsMeetTheGuards, ARaptorIsSeenOffAndATRexSwallowsWhomItBites)
         // shoot as soon as it is in reach, before it bites. Guards walking
         // where they were sent shoot back once bitten, so the beast has the
         // first bite there.
-        if (c.guards == Guards::Stand || c.guards == Guards::SetOnIt)
+        if (c.guards == Guards::Stand || c.guards == Guards::SetOnIt) {
             EXPECT_TRUE(fight.firstBlow >= 0 && (fight.firstBite < 0 || fight.firstBlow < fight.firstBite));
+        }
         if (c.beast == ObjectTypeId::Raptor) {
             EXPECT_TRUE(fight.beastDown) << "six guards did not see off a raptor in " << kFightTicks << " ticks";
             EXPECT_EQ(fight.fallen, 0);
