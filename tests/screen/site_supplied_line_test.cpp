@@ -40,10 +40,11 @@ TEST_F(SiteSuppliedLine, AnArmoryPutUpWholeIsNotToldAsASuppliedSite)
     const Frame loaded = StartWithScenario("neander08", layout);
     ASSERT_FALSE(loaded.Empty());
 
-    // The console draws over the foot of the screen while it is open: the
-    // side bar's foot, as it was at the load, tells that it has closed.
+    // The console's box is black over the foot of the screen while it is
+    // open: the side bar's foot lit again tells that it has closed. Its
+    // pictures themselves may change as the people change their work.
     const Rect sideBarFoot{0, 330, layout.view.left, 440};
-    const auto consoleClosed = [&](const Frame& f) { return f.ChangedShare(loaded, sideBarFoot) < 0.01; };
+    const auto consoleClosed = [&](const Frame& f) { return f.NonBlackShare(sideBarFoot) > 0.8; };
 
     // The log open and showing its newest line.
     Console("text Marker");
