@@ -163,12 +163,13 @@ std::string Danger(const CampaignTribe& t, int mission)
                          (camp.guards > 0 ? GrownCamps(camp, goal.rivals) : "") + "."
                    : "The " + rivals + " raid the camps they find once their own has grown" +
                          (goal.defeatRivals ? "." : ": keep your warriors ready.");
-        if (!harms.empty() && !thirdHarms.empty()) {
-            text += std::string(" Where their scouts see your camp, the ") + PeopleOf(RivalRace(t.race)) +
-                    "' shamans " + ListOf(harms) + "; the " + PeopleOf(ThirdRace(t.race)) + "' " +
-                    ListOf(thirdHarms) + ": kill the scouts early.";
-        } else if (!harms.empty()) {
-            text += " Where their scouts see your camp, their shamans " + ListOf(harms) + ": kill the scouts early.";
+        if (!harms.empty()) {
+            const std::string shamans =
+                thirdHarms.empty() ? "their shamans " + ListOf(harms)
+                                   : std::string("the ") + PeopleOf(RivalRace(t.race)) + "' shamans " +
+                                         ListOf(harms) + "; the " + PeopleOf(ThirdRace(t.race)) + "' " +
+                                         ListOf(thirdHarms);
+            text += " Where their scouts see your camp, " + shamans + ": kill the scouts early.";
         }
     }
     const bool cromagnonRival = RivalRace(t.race) == RaceId::Cromagnon ||
